@@ -1,0 +1,34 @@
+# The two commands a newcomer needs: `make demo` and `make test`.
+# Both install what is missing (scripts/bootstrap), configure, build and then act.
+
+BUILD   ?= build
+WERROR  ?= ON
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all bootstrap configure build test demo run screenshots clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPOLNEX_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Converts the shipped example job into examples/out/ (the job itself stays untouched).
+demo: build
+	@rm -rf examples/out && mkdir -p examples/out
+	@cp examples/SR12-A.HVD examples/SR12-A.CTX examples/SR12-A.RTX examples/out/
+	@$(BUILD)/converter/cli/polnex-convert --trv examples/out/SR12-A.hvd
+	@echo "demo: wrote examples/out/SR12-A.obs, SR12-A.TRV and SR12-A.pf"
+
+clean:
+	rm -rf $(BUILD)
