@@ -1,0 +1,53 @@
+// The services the terminal module takes from its platform, in one narrow seam:
+// movable local memory with a lock count, window properties, the modal dialog and
+// its check boxes, the alert sound, and the module's load notification.
+//
+// The Linux build implements these in platform_linux.cpp; a Windows build maps them
+// one to one onto LocalAlloc/LocalLock/LocalUnlock/LocalFree, SetPropA/GetPropA/
+// RemovePropA, DialogBoxParamA/EndDialog/CheckDlgButton/IsDlgButtonChecked,
+// MessageBeep and DllMain.
+#ifndef ANSITERM_PLATFORM_H
+#define ANSITERM_PLATFORM_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ansiterm::platform {
+
+using Handle = void *;   // handle of a movable memory block
+using Window = void *;   // window handle
+using Instance = void *; // the module's instance handle
+using DialogProc = std::intptr_t (*)(Window, std::uint32_t, std::uintptr_t, std::intptr_t);
+
+// A movable, zero-filled block; null when it cannot be allocated.
+Handle local_alloc_zeroed(std::size_t size);
+// Raises the lock count and returns the block's address; null when the handle
+// yields no block.
+void *local_lock(Handle block);
+// Lowers the lock count; non-zero only while the block stays locked.
+std::int32_t local_unlock(Handle block);
+// Null when the block was freed, the handle itself when it was not.
+Handle local_free(Handle block);
+
+bool set_prop(Window window, const char *name, Handle value);
+Handle get_prop(Window window, const char *name);
+Handle remove_prop(Window window, const char *name);
+
+// Runs a modal dialog from a template of the module; -1 when it cannot be shown.
+std::intptr_t dialog_box_param(Instance instance, const char *template_name, Window owner,
+                               DialogProc procedure, std::intptr_t init_param);
+bool end_dialog(Window dialog, std::intptr_t result);
+bool check_dlg_button(Window dialog, int control_id, unsigned state);
+unsigned is_dlg_button_checked(Window dialog, int control_id);
+
+// The platform's alert sound of the given type (0: the default sound).
+void message_beep(unsigned type);
+
+} // namespace ansiterm::platform
+
+namespace ansiterm {
+// Called by the platform on every load and unload of the module.
+bool module_load_notification(platform::Instance instance, bool loading);
+} // namespace ansiterm
+
+#endif
