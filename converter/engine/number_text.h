@@ -1,0 +1,56 @@
+#pragma once
+// How numbers become text in the output files: the Str form (a leading blank for zero
+// and positive values, 15 significant digits, no "0" before the decimal point), the
+// three number patterns, and the date and time texts of the file headers.
+
+#include <string>
+
+namespace polnex {
+
+// " 5", " 123.5", " .5", "-.5", " 0"; values below 0.0001 in magnitude take the
+// exponent form: " 2.77777777777778E-05".
+std::string StrForm(double value);
+
+// The Str form without its leading blank.
+std::string TrimmedStr(double value);
+
+// "Fixed": at least one integer digit, exactly two decimals (5 -> "5.00").
+std::string FormatFixed(double value);
+// "####0.000": at least one integer digit, exactly three decimals (12.5 -> "12.500").
+std::string FormatDistance(double value);
+// "00.0": at least two integer digits, exactly one decimal (5.26 -> "05.3").
+std::string FormatSeconds(double value);
+
+// A moment on the local 24-hour clock.
+struct LocalTime {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+// "mm-dd-yyyy"
+std::string DateText(const LocalTime& t);
+// "hh:mm:ss"
+std::string TimeText(const LocalTime& t);
+
+// The time source of a run; tests and --now fix it.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() const = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  LocalTime Now() const override;
+};
+
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(LocalTime t) : t_(t) {}
+  LocalTime Now() const override { return t_; }
+
+ private:
+  LocalTime t_;
+};
+
+}  // namespace polnex

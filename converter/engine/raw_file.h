@@ -1,0 +1,78 @@
+#pragma once
+// The raw observation file (.HVD): a plain sequence of 18-byte records, no header.
+// Every record is decoded in full, whatever its type; a record kind simply ignores
+// the fields it does not use. Multi-byte fields are unsigned little-endian.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace polnex {
+
+inline constexpr std::size_t kRawRecordSize = 18;
+
+// Record type codes (byte 1 of a record).
+enum RawType : int {
+  kSetup = 1,              // instrument setup
+  kBacksightDirection = 2, // backsight by direction only
+  kBacksightDistance = 3,  // backsight with distance
+  kTraverseShot = 4,       // foresight to the next station
+  kSideshot = 5,
+  kNoteMarker = 6,
+  kDistanceUnit = 9,
+  kAngleUnit = 10,
+  kAzimuthSystem = 11,
+  kAngleDirection = 12,
+  kVerticalSystem = 13,
+  kDeleted = 252,
+};
+
+// An angle stored as packed DDD.MMSSs (value / 100000), taken apart.
+struct AngleParts {
+  std::string degrees;   // right-aligned to 3 characters ("  5", " 45", "123")
+  std::string minutes;   // two digits ("05")
+  std::string seconds;   // "00.0" pattern ("05.3")
+  double decimal = 0;    // decimal degrees from the repaired minutes and seconds
+  double degreesValue() const;  // the degrees text read as a number
+};
+
+// Horizontal angles cut their degrees text to 3 characters; zenith angles never do.
+AngleParts DecodeAngle(std::uint32_t stored, bool horizontal);
+
+struct RawRecord {
+  int RecType = 0;
+  std::uint16_t PointNo = 0;
+  double height = 0;        // Height / 100
+  int HeightSpc = 0;        // 1 below 10, else 0: right-aligns the height to 5 characters
+  AngleParts horz;
+  AngleParts vert;          // zenith
+  const char* FaceLetter = "D";  // "R" when the zenith is greater than 180
+  double distance = 0;      // SlopeDist / 10000
+  int DistSpc = 0;          // blanks that right-align the distance to 9 characters
+};
+
+// Decodes the 18 bytes at `bytes`.
+RawRecord DecodeRecord(const std::uint8_t* bytes);
+
+// Blanks in front of a "####0.000" distance so that it ends in the same column for
+// distances below 10000: 4 below 10, 3 below 100, 2 below 1000, 1 below 10000, else 0.
+int DistanceSpaces(double distance);
+
+// The walk: every whole record from the first byte on, in order. A trailing partial
+// record (a length that is not a multiple of 18) is not visited; its size is
+// TrailingBytes().
+class RawFile {
+ public:
+  explicit RawFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Length() const { return bytes_.size(); }
+  std::size_t RecordCount() const { return bytes_.size() / kRawRecordSize; }
+  std::size_t TrailingBytes() const { return bytes_.size() % kRawRecordSize; }
+  // Record n, counting from 0; its byte position (1-based) is 1 + 18 n.
+  RawRecord Record(std::size_t n) const { return DecodeRecord(bytes_.data() + n * kRawRecordSize); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+}  // namespace polnex

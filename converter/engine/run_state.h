@@ -1,0 +1,38 @@
+#pragma once
+// The state of the main record loop, local to one run. The TRV traverse and sideshot
+// records are written one step late, when the next shot to another point shows the
+// previous one is complete; these fields carry what that late record needs.
+
+#include <cstdint>
+#include <string>
+
+namespace polnex {
+
+enum class PendingKind { kNone = 0, kTraverse = 1, kSideshot = 2 };
+
+struct LoopState {
+  std::size_t RecPos = 1;   // byte position of the current raw record
+  int RecType = -1;         // type of the record being (or last) processed; -1 before any
+  int NoteIndex = -1;       // note markers met so far, less one
+  PendingKind Pending = PendingKind::kNone;
+  std::int64_t LastShotPt = 0;
+
+  std::string StationText, StationHtText;  // setup point (Str form), instrument height ("Fixed")
+  std::string BsPoint, BsHt;               // last backsight of either kind
+  std::int64_t BsLastPt = 0;               // last backsight with distance (numbers)
+  double BsLastHt = 0;
+  std::string PrevBsPoint, PrevBsHt;       // kept when the backsight point changes
+  std::string BsField1, BsField2, BsField3;
+
+  std::string TravStation, TravStationHt, TravPoint, TravDesc;
+  std::string SideStation, SideStationHt, SidePoint, SideDesc, SideBsPoint;
+  std::string ShotHt;
+  std::string FsField1, FsField2, FsField3;
+
+  std::string LkDesc, LkKind, LkComment;   // latest matching feature entry
+  std::string ObsKind;                     // " " or "D" (taped); empty before any shot matched
+  bool SecondFeature = false;
+  std::string SecondName, SecondKind, SecondDesc, SecondComment;
+};
+
+}  // namespace polnex
