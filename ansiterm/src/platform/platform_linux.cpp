@@ -1,6 +1,7 @@
 // Linux implementation of the module's platform services.
 #include "platform.h"
 
+#include "linux_test_hooks.h"
 #include "linux_window.h"
 
 #include <cstdio>
@@ -25,9 +26,12 @@ Block *block_of(Handle handle) {
 }
 
 
+bool failAllocations = false; // set by tests only
+
 } // namespace
 
 Handle local_alloc_zeroed(std::size_t size) {
+    if (failAllocations) return nullptr;
     void *raw = std::calloc(1, sizeof(Block) + size);
     if (raw == nullptr) return nullptr;
     auto *b = ::new (raw) Block{Block::kMagic, 0};
@@ -137,3 +141,7 @@ LoadNotification loadNotification;
 } // namespace
 
 } // namespace ansiterm::platform
+
+namespace ansiterm::linux_layer {
+void fail_allocations(bool fail) { platform::failAllocations = fail; }
+} // namespace ansiterm::linux_layer

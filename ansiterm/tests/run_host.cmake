@@ -1,0 +1,13 @@
+# Runs the host program on INPUT and compares its text screen with EXPECTED.
+execute_process(COMMAND ${HOST} ${MODULE} ${INPUT} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ansiterm-host failed: ${rc}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "screen differs:\n${out}\nexpected:\n${expected}")
+endif()
+execute_process(COMMAND ${HOST} --html ${MODULE} ${INPUT} OUTPUT_VARIABLE html RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT html MATCHES "<span style=\"color:#aa5500;background:#000000\">WARNING</span>")
+  message(FATAL_ERROR "HTML screen lacks the yellow WARNING:\n${html}")
+endif()
