@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/phases.h"
+#include "engine/run.h"
+#include "jobtool/job_description.h"
 #include "phase_fixture.h"
 
 namespace polnex {
@@ -247,6 +253,141 @@ TEST(ClosingRecords, ObsOnlyWritesNothing) {
   WriteClosingRecords(run.ctx);
   EXPECT_TRUE(run.TrvText().empty());
   EXPECT_TRUE(run.ObsLines().empty());
+}
+
+// --- with the record loop ----------------------------------------------------
+
+// The TRV lines of a raw job after the record loop and the closing records, without
+// any point features.
+std::vector<std::string> TrvAfterLoop(const std::string& hvd) {
+  PhaseRun run;
+  Load(run, {});
+  run.ctx.raw_bytes = jobtool::BuildJob(hvd).hvd;
+  RunRecordLoop(run.ctx);
+  WriteClosingRecords(run.ctx);
+  return run.TrvLines();
+}
+
+const std::string kTwoSetups = R"(
+setup 10 ht 5.25
+backsight 5 ht 5.30 hz 0.0000 za 90.0000 sd 100.000
+traverse 12 ht 5.00 hz 10.0000 za 90.0000 sd 50.000
+setup 12 ht 5.10
+backsight 10 ht 5.40 hz 0.0000 za 90.0000 sd 50.000
+)";
+
+TEST(ClosingRecords, AShotPendingBehindTheLastRecordIsWrittenWithItsOwnBacksight) {
+  const auto lines = TrvAfterLoop(kTwoSetups);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"TR, 10, 5, 12,0ARAR,*,0,5.25,5.00,5.30", "NM, 12,",
+                                      "CB,0 00 00NA"}));
+}
+
+TEST(ClosingRecords, ALastShotTakesTheBacksightAsItStandsAtTheEnd) {
+  const auto lines = TrvAfterLoop(kTwoSetups + "traverse 14 ht 5.00 hz 10.0000 za 90.0000 sd 50.000\n");
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"TR, 12, 10, 14,0ARAR,*,0,5.10,5.00,5.40", "NM, 14,",
+                                      "CB,0 00 00NA"}));
+}
+
+// A record pending at the end is written as the next shot to another point would
+// have written it: the same two lines.
+class PendingAtTheEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PendingAtTheEnd, IsWrittenAsTheNextShotWouldHave) {
+  const std::string job = GetParam();
+  const auto ended = TrvAfterLoop(job);
+  const auto continued = TrvAfterLoop(job + "sideshot 99 ht 5.00 hz 1.0000 za 90.0000 sd 10.000\n");
+  // continued: ..., the released record and its name, BS and FS of point 99, then
+  // the closing records of point 99 and CB.
+  ASSERT_GE(ended.size(), 3u);
+  ASSERT_GE(continued.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(ended.end() - 3, ended.end() - 1),
+            std::vector<std::string>(continued.end() - 7, continued.end() - 5));
+  EXPECT_EQ(ended.back(), "CB,0 00 00NA");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastRecords, PendingAtTheEnd,
+    ::testing::Values(
+        R"(setup 10 ht 5.25
+           backsight 5 ht 5.30 hz 0.0000 za 90.0000 sd 100.000
+           traverse 12 ht 5.00 hz 10.0000 za 90.0000 sd 50.000
+           setup 12 ht 5.10
+           backsight 10 ht 5.40 hz 0.0000 za 90.0000 sd 50.000
+)",
+        R"(setup 10 ht 5.25
+           backsight 5 ht 5.30 hz 0.0000 za 90.0000 sd 100.000
+           sideshot 501 ht 5.00 hz 10.0000 za 90.0000 sd 50.000
+           backsight 6 ht 5.20 hz 0.0000 za 90.0000 sd 80.000
+           note-marker
+)",
+        R"(setup 10 ht 5.25
+           backsight-dir 5 ht 5.30 hz 30.0000 za 90.0000
+           traverse 12 ht 5.00 hz 10.0000 za 90.0000 sd 50.000
+           distance-unit
+           deleted
+)"));
+
+// --- whole runs ----------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Two jobs with the same point features, converted one after the other: the taped
+// measurement of the first never stands in the second, which did not observe it.
+TEST(TapedRuns, NothingOfOneJobsTapeReachesTheNext) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("polnex-taped-" + std::to_string(std::chrono::steady_clock::now()
+                                                             .time_since_epoch()
+                                                             .count()));
+  fs::create_directories(dir);
+  const std::string points = R"(
+point 1 "EP"
+point 2 "EP"
+point 3 "TAPE BLDG,CORNER"
+)";
+  jobtool::WriteJob(jobtool::BuildJob(points + R"(
+setup 2 ht 5.00
+backsight 1 ht 5.00 hz 0.0000 za 90.0000 sd 50.000
+sideshot 3 ht 5.00 hz 45.0000 za 90.0000 sd 12.500
+)"),
+                    (dir / "A").string());
+  jobtool::WriteJob(jobtool::BuildJob(points + R"(
+setup 2 ht 5.00
+backsight 1 ht 5.00 hz 0.0000 za 90.0000 sd 50.000
+)"),
+                    (dir / "B").string());
+
+  NoProgress progress;
+  FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
+  RunOptions options;
+  const Job a = DeriveJob((dir / "A.HVD").string());
+  const Job b = DeriveJob((dir / "B.HVD").string());
+  const RunResult ra = RunConversion(a, options, progress, clock);
+  const RunResult rb = RunConversion(b, options, progress, clock);
+
+  const std::string taped_a =
+      "O 01             0.00           01 D 270 00 00.0  90 00 00.0    12.500 S\r\n"
+      "O 99 CORNER\r\n";
+  const std::string taped_b =
+      "O 01             0.00           01 D  00 00.0     90 00 00.0     0.000 S\r\n"
+      "O 99 CORNER\r\n";
+  EXPECT_NE(Slurp(a.ObsPath).find(taped_a), std::string::npos);
+  EXPECT_TRUE(ra.warnings.empty());
+  EXPECT_NE(Slurp(b.ObsPath).find(taped_b), std::string::npos);
+  EXPECT_EQ(Slurp(b.ObsPath).find("12.500"), std::string::npos);
+  ASSERT_EQ(rb.warnings.size(), 1u);
+  EXPECT_NE(rb.warnings[0].find(" 3 "), std::string::npos);
+  fs::remove_all(dir);
 }
 
 }  // namespace
