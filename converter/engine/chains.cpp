@@ -43,6 +43,25 @@ std::vector<ChainEntry> ReadChainEntries(const std::string& pf_path, const std::
   return entries;
 }
 
+// Whether a later entry's description is the chain's code once every curve code and
+// then every "-" (and, for the "+" test, every "+") is taken out. Compared in place:
+// a long file scans many entries per chain start.
+bool SameCode(std::string_view description, std::string_view curve, std::string_view code,
+              bool drop_plus) {
+  std::size_t matched = 0;
+  for (std::size_t at = 0; at < description.size();) {
+    if (!curve.empty() && description.compare(at, curve.size(), curve) == 0) {
+      at += curve.size();
+      continue;
+    }
+    const char c = description[at++];
+    if (c == '-' || (drop_plus && c == '+')) continue;
+    if (matched == code.size() || code[matched] != c) return false;
+    ++matched;
+  }
+  return matched == code.size();
+}
+
 // Two starts of one code give two chains: the second is named code1, then code2, ...
 std::string UniqueName(const std::string& code, std::set<std::string>& names) {
   std::string name = code;
@@ -121,17 +140,16 @@ void WriteChains(RunContext& ctx) {
     // marker of that code; entries of other codes in between are stepped over.
     for (std::size_t k = j + 1; k < count; ++k) {
       std::string& later = entries[k].description;
-      later = RemoveAll(later, kTapeWord);
-      const std::string bare = RemoveAll(RemoveAll(later, curve), "-");
+      if (later.find(kTapeWord) != std::string::npos) later = RemoveAll(later, kTapeWord);
       const char marker = later.empty() ? '\0' : later.front();
       if (marker == '+') {
-        if (RemoveAll(bare, "+") == code) break;
+        if (SameCode(later, curve, code, true)) break;
       } else if (marker == '-') {
-        if (bare == code) {
+        if (SameCode(later, curve, code, false)) {
           closing = entries[k].point;
           break;
         }
-      } else if (bare == code) {
+      } else if (SameCode(later, curve, code, false)) {
         lists.Add(entries[k].point);
       }
     }

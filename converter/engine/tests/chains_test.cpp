@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"+EP", "*EP", "EP"},
                   {"F·00·EP-99·······················+1·EP", "F·01·S1,S3,"},
                   ""},
+        // The curve code is taken out where it stands before the "-" are.
+        ChainCase{"LongerCurveCode",
+                  {"+EP", "EPCP", "E-PC-P", "-PCEP"},
+                  {"F·00·EP-99·······················+1·EP", "F·01·S1,S2,S3,S4"},
+                  "PC"},
         ChainCase{"NamesCountOnPastTakenNames",
                   {"+EP1", "+EP", "+EP", "+EP"},
                   {"F·00·EP1-99······················+1·EP1", "F·01·S1,",
