@@ -6,7 +6,6 @@
 #include "ansiterm.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace ansiterm_host {
@@ -29,13 +28,15 @@ public:
         attr_ = kDefaultAttr;
         for (auto &row : cells_)
             for (auto &c : row) c = Cell{' ', kDefaultAttr};
+        top_ = 0;
+        map_lines();
         cursorCol_ = cursorRow_ = 0;
         sent_.clear();
     }
 
     void put(std::int32_t col, std::int32_t row, std::int32_t ch) {
         if (col >= 0 && col < kCols && row >= 0 && row < kRows)
-            cells_[row][col] = Cell{static_cast<std::uint8_t>(ch), attr_};
+            line(row)[col] = Cell{static_cast<std::uint8_t>(ch), attr_};
     }
 
     // Blanks an inclusive rectangle clipped to the screen (a pending wrap may hand
@@ -49,12 +50,17 @@ public:
             bottom = r->bottom > kRows - 1 ? kRows - 1 : r->bottom;
         }
         for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) cells_[y][x] = Cell{' ', attr_};
+            for (int x = left; x <= right; ++x) line(y)[x] = Cell{' ', attr_};
     }
 
+    // The rows form a ring, so a scroll moves no cells: the old top row becomes the
+    // blank bottom row.
     void scroll_up() {
-        std::memmove(&cells_[0][0], &cells_[1][0], sizeof(Cell) * kCols * (kRows - 1));
-        for (auto &c : cells_[kRows - 1]) c = Cell{' ', attr_};
+        top_ = top_ + 1 == kRows ? 0 : top_ + 1;
+        Cell *bottom = lines_[0];
+        for (int row = 0; row < kRows - 1; ++row) lines_[row] = lines_[row + 1];
+        lines_[kRows - 1] = bottom;
+        for (int x = 0; x < kCols; ++x) bottom[x] = Cell{' ', attr_};
     }
 
     void set_attr(std::int32_t attr) { attr_ = static_cast<std::uint8_t>(attr); }
@@ -65,14 +71,22 @@ public:
     void send(const char *bytes, std::int32_t count) { sent_.append(bytes, static_cast<std::size_t>(count)); }
     void send(std::int32_t ch) { sent_.push_back(static_cast<char>(ch)); }
 
-    const Cell &at(int col, int row) const { return cells_[row][col]; }
+    const Cell &at(int col, int row) const { return cells_[ring(row)][col]; }
     std::uint8_t attr() const { return attr_; }
     int cursor_col() const { return cursorCol_; }
     int cursor_row() const { return cursorRow_; }
     const std::string &sent() const { return sent_; }
 
 private:
+    int ring(int row) const { return top_ + row >= kRows ? top_ + row - kRows : top_ + row; }
+    Cell *line(int row) { return lines_[row]; }
+    void map_lines() {
+        for (int row = 0; row < kRows; ++row) lines_[row] = cells_[ring(row)];
+    }
+
     Cell cells_[kRows][kCols];
+    Cell *lines_[kRows] = {}; // screen row to its storage row
+    int top_ = 0;
     std::uint8_t attr_ = kDefaultAttr;
     int cursorCol_ = 0;
     int cursorRow_ = 0;

@@ -46,6 +46,39 @@ inline void print_char(TermEmul &e, unsigned char c) {
     if (!e.Config.fAutoWrap && e.nCol >= kCols) e.nCol = kLastCol;
 }
 
+// The print step for a run of printable bytes in the ground state. The host's
+// callbacks never call back into the module, so the cursor can stay in registers
+// for the run; it is stored before anything else could look at it. With the
+// literal flag every byte is printable; without it the run ends at the first
+// control byte.
+template <bool Literal>
+const unsigned char *print_run(TermEmul &e, const unsigned char *p, const unsigned char *const end) {
+    const TermPutCharProc put = e.Callbacks.PutChar;
+    const bool wrap = e.Config.fAutoWrap != 0;
+    std::int32_t col = e.nCol;
+    std::int32_t row = e.nRow;
+    for (; p != end && (Literal || *p >= 0x20); ++p) {
+        if (col >= kCols) [[unlikely]] {
+            if (wrap) {
+                e.nRow = row;
+                carriage_return(e);
+                line_feed(e);
+                row = e.nRow;
+                col = e.nCol;
+            } else {
+                col = kLastCol;
+            }
+        }
+        put(col, row, *p);
+        ++col;
+        if (!wrap && col >= kCols) [[unlikely]]
+            col = kLastCol;
+    }
+    e.nCol = col;
+    e.nRow = row;
+    return p;
+}
+
 void clear_rect(TermEmul &e, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
     ClearRectBuffer = {left, top, right, bottom};
     e.Callbacks.ClearRect(&ClearRectBuffer);
@@ -96,9 +129,9 @@ std::int32_t digits_value(const char *digits) {
 
 void append_digit(TermEmul &e, unsigned char c) {
     // At most 79 digits: later ones are dropped, the terminating NUL stays.
-    auto *end = static_cast<const char *>(std::memchr(e.szDigits, '\0', kMaxDigits));
-    if (end == nullptr) return;
-    e.szDigits[end - e.szDigits] = static_cast<char>(c);
+    int n = 0;
+    while (n < kMaxDigits && e.szDigits[n] != '\0') ++n;
+    if (n < kMaxDigits) e.szDigits[n] = static_cast<char>(c);
 }
 
 void store_param(TermEmul &e) {
@@ -265,6 +298,10 @@ extern "C" ANSITERM_API std::int32_t WriteTerm(HANDLE h, const char *bytes, std:
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
     const auto *end = count > 0 ? p + count : p;
     while (p != end) {
+        if (!e.fEscape && !e.fControlSeq && (*p >= 0x20 || literal)) {
+            p = literal ? print_run<true>(e, p, end) : print_run<false>(e, p, end);
+            continue;
+        }
         const unsigned char c = *p++;
         if (e.fEscape) {
             if (c == '[') begin_sequence(e);
