@@ -6,7 +6,7 @@ WERROR  ?= ON
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build test demo run screenshots clean
+.PHONY: all bootstrap configure build test demo run screenshots clean fuzz test-asan
 
 all: build
 
@@ -29,6 +29,15 @@ demo: build
 	@cp examples/SR12-A.HVD examples/SR12-A.CTX examples/SR12-A.RTX examples/out/
 	@$(BUILD)/converter/cli/polnex-convert --trv examples/out/SR12-A.hvd
 	@echo "demo: wrote examples/out/SR12-A.obs, SR12-A.TRV and SR12-A.pf"
+
+# The whole test suite under AddressSanitizer and UBSan, in build-asan/.
+test-asan: bootstrap
+	@JOBS=$(JOBS) WERROR=$(WERROR) scripts/test-asan
+
+# Every fuzz target (clang, libFuzzer) for FUZZ_SECONDS each, in build-fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 clean:
 	rm -rf $(BUILD)
