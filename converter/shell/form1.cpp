@@ -1,0 +1,219 @@
+#include "shell/form1.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "engine/progress.h"
+#include "engine/run.h"
+#include "engine/run_options.h"
+#include "shell/help_text.h"
+#include "shell/settings_file.h"
+
+namespace polnex::shell {
+
+namespace {
+
+constexpr std::string_view kNoVariableMessage =
+    "The POLNEX environment variable is not set.  The variable should be "
+    "KYNE_POLNEX_DIR={install path}";
+constexpr std::string_view kNoSelectionMessage = "Must Select a file before you can convert!";
+constexpr std::string_view kCompleteMessage = "The File Conversion is Complete";
+
+bool EndsInSeparator(const std::string& dir) {
+  if (dir.empty()) return false;
+#ifdef _WIN32
+  return dir.back() == '\\' || dir.back() == '/';
+#else
+  return dir.back() == '/';
+#endif
+}
+
+std::string ProcessEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
+}
+
+const Clock& SystemClockInstance() {
+  static const SystemClock clock;
+  return clock;
+}
+
+// The run's progress on the window: the phase label at once, the bar whenever its
+// whole percentage changes (a raw file has many records; redrawing for each would
+// slow the run down for nothing).
+class WindowProgress final : public ProgressSink {
+ public:
+  explicit WindowProgress(Form1View& view) : view_(view) {}
+
+  void SetLabel(std::string_view label) override {
+    view_.SetText(ControlId::Plabel, label);
+    view_.Refresh();
+  }
+
+  void SetPercent(float percent) override {
+    const int whole = std::clamp(static_cast<int>(percent), 0, 100);
+    if (whole == shown_) return;
+    shown_ = whole;
+    view_.SetProgress(whole);
+    view_.Refresh();
+  }
+
+ private:
+  Form1View& view_;
+  int shown_ = -1;
+};
+
+}  // namespace
+
+std::string ErrorReportText(const FileError& error) {
+  return "Error " + std::to_string(error.ErrorNumber()) + ": " +
+         std::strerror(error.ErrorNumber()) + "\n\nCannot " + error.Operation() + " " +
+         error.Path();
+}
+
+Form1::Form1(Form1View& view, Environment environment, const Clock* clock)
+    : view_(view),
+      environment_(environment ? std::move(environment) : Environment(ProcessEnvironment)),
+      clock_(clock ? *clock : SystemClockInstance()) {}
+
+const std::vector<FileFilter>& Form1::FileFilters() {
+  static const std::vector<FileFilter> filters = {
+      {"All Files (*.*)", "*.*"},
+      {"SA Files (*.hvd)", "*.hvd"},
+      {"ASCII Points Files (*.asc)", "*.asc"},
+      {"Points Files (*.pts)", "*.pts"},
+      {"NEZ Points Files (*.nez)", "*.nez"},
+      {"Text Points Files (*.txt)", "*.txt"},
+      {"XYZ Points Files (*.xyz)", "*.xyz"},
+  };
+  return filters;
+}
+
+std::string Form1::SettingsPath() const { return state_.InstallDir + kSettingsFileName; }
+
+void Form1::ReportFileError(const FileError& error) { view_.ShowMessage(ErrorReportText(error)); }
+
+void Form1::Form_Load() {
+  std::string dir = environment_(kInstallDirVariable);
+  if (dir.empty()) view_.ShowMessage(kNoVariableMessage);
+  // An empty value becomes the bare separator: the root directory.
+  if (!EndsInSeparator(dir)) dir += kDirSeparator;
+  state_.InstallDir = dir;
+
+  // A missing or short settings file is reported, and start-up goes on with the
+  // values it did hold; shutdown then writes a whole file again.
+  std::string last_project_dir;
+  try {
+    const Settings settings = ReadSettingsFile(SettingsPath());
+    last_project_dir = settings.lines[0];
+    state_.CommDir = settings.lines[1];
+    state_.CommSettingsName = settings.lines[2];
+    if (settings.lines_read < 3) {
+      ReportFileError(FileError("read line " + std::to_string(settings.lines_read + 1) + " of",
+                                SettingsPath(), ENODATA));
+    }
+  } catch (const FileError& error) {
+    ReportFileError(error);
+  }
+  view_.SetText(ControlId::file1, last_project_dir);
+
+  view_.ShowPage(1);
+  for (std::string_view line : HelpLines()) view_.AddListItem(ControlId::HelpText1, line);
+}
+
+void Form1::Form_Unload() {
+  try {
+    WriteSettingsFile(SettingsPath(),
+                      {state_.job.ProjectDir, state_.CommDir, state_.CommSettingsName});
+  } catch (const FileError& error) {
+    ReportFileError(error);
+  }
+}
+
+void Form1::GetFile_Click() {
+  OpenDialogRequest request;
+  request.filters = FileFilters();
+  request.selected_filter = 2;  // the raw observation files
+  request.initial_dir = view_.Text(ControlId::file1);
+  request.initial_name = state_.ChosenName;
+
+  const std::optional<std::string> chosen = view_.ShowOpenDialog(request);
+  if (!chosen) return;
+
+  view_.SetText(ControlId::file1, *chosen);
+  state_.job = DeriveJob(*chosen);
+  const std::size_t sep = chosen->find_last_of("\\/");
+  state_.ChosenName = sep == std::string::npos ? *chosen : chosen->substr(sep + 1);
+  view_.SetText(ControlId::Suffix1, state_.job.RunSuffix);
+  state_.CommentDelim = view_.Text(ControlId::CommentCode1);
+  state_.CurveCode = view_.Text(ControlId::Curvecode1);
+  // The job's files are not touched here: the conversion reads the raw files and
+  // writes its outputs itself, so choosing a name never empties an earlier OBS file.
+}
+
+void Form1::Convert_Click() {
+  if (busy_) return;
+
+  RunOptions options;
+  options.TrvWanted = !view_.IsSet(ControlId::OptionOBS);
+  options.Unit = view_.IsSet(ControlId::EM1) ? "FEET" : "METERS";
+  state_.CommentDelim = view_.Text(ControlId::CommentCode1);
+  state_.CurveCode = view_.Text(ControlId::Curvecode1);
+  options.CommentDelim = state_.CommentDelim;
+  options.CurveCode = state_.CurveCode;
+  options.PtPrefix = view_.Text(ControlId::Prefix1);
+  options.RunSuffix = view_.Text(ControlId::Suffix1);
+
+  if (state_.job.PfPath.empty()) {
+    view_.ShowMessage(kNoSelectionMessage);
+    return;
+  }
+
+  busy_ = true;
+  view_.SetInputEnabled(false);
+  WindowProgress progress(view_);
+  try {
+    const RunResult result = RunConversion(state_.job, options, progress, clock_);
+    std::string message(kCompleteMessage);
+    if (!result.warnings.empty()) message += "\n";
+    for (const std::string& warning : result.warnings) message += "\n" + warning;
+    view_.ShowMessage(message);
+  } catch (const FileError& error) {
+    ReportFileError(error);
+  } catch (const std::exception& error) {
+    // Anything else the run trips over is shown the same plain way; the window
+    // stays usable for the next job.
+    view_.ShowMessage(error.what());
+  }
+  view_.SetProgress(0);
+  view_.SetText(ControlId::Plabel, "");
+  busy_ = false;
+  view_.SetInputEnabled(true);
+}
+
+void Form1::DownLoad_Click() {
+  // TODO(download launcher): copy the communications program's settings file into
+  // the project directory when it is not there yet, then start the program on it.
+}
+
+bool Form1::EnterFeaturePage() {
+  // TODO(feature editor): refuse before the first selection, then fill the grid from
+  // the point-feature file (building it from the point-name file the first time).
+  return true;
+}
+
+void Form1::TabStrip1_Click(int tab) {
+  switch (tab) {
+    case 1: view_.ShowPage(1); break;
+    case 2:
+      if (EnterFeaturePage()) view_.ShowPage(2);
+      break;
+    case 3: view_.ShowPage(3); break;
+    default: break;
+  }
+}
+
+}  // namespace polnex::shell

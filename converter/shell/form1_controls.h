@@ -1,0 +1,95 @@
+#pragma once
+// The controls of the main window: name, kind, container, caption or starting text,
+// tooltip, starting state and place. Places are in twips (1/1440 inch) relative to
+// the container, so every front end keeps the same arrangement and proportions and
+// only chooses how many pixels a twip is worth for its fonts.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace polnex::shell {
+
+enum class ControlId {
+  Form1,  // the window itself
+  TabStrip1,
+  Frame2,  // page "Download && Conversion"
+  Label2,
+  GetFile,
+  file1,
+  DownLoad,
+  Frame1,
+  EM1,
+  EM2,
+  Label1,
+  Prefix1,
+  Label3,
+  Curvecode1,
+  Label4,
+  Suffix1,
+  Label5,
+  CommentCode1,
+  Plabel,
+  ProgressBar,
+  Convert,
+  OptionOBS,
+  Frame3,  // page "Edit Features"
+  GridLabel1,
+  GridText1,
+  ComText1,
+  PointGrid1,
+  Command1,
+  Frame4,  // page "Help"
+  HelpText1,
+};
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::HelpText1) + 1;
+
+enum class ControlKind {
+  Window,
+  TabStrip,
+  Frame,
+  Label,
+  PushButton,
+  TextBox,
+  OptionButton,
+  CheckBox,
+  ProgressBar,
+  Grid,
+  ListBox,
+};
+
+enum class TextAlign { Left, Right, Centre };
+
+struct Twips {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct ControlSpec {
+  ControlId id;
+  std::string_view name;
+  ControlKind kind;
+  ControlId container;    // Form1 for the window's own controls (and for Form1 itself)
+  std::string_view text;  // caption or starting text; "&" marks the access key, "&&" is "&"
+  std::string_view tooltip;
+  Twips place;            // for Form1: its client area
+  bool set = false;       // option button selected, check box checked
+  TextAlign align = TextAlign::Left;
+  bool bold_larger = false;  // the Convert button's emphasised caption
+};
+
+const std::array<ControlSpec, kControlCount>& Form1Controls();
+const ControlSpec& Spec(ControlId id);
+
+// The pages of the tab strip, in order; the page of tab i is the frame PageFrame(i).
+inline constexpr std::array<std::string_view, 3> kTabCaptions = {
+    "Download && Conversion", "Edit Features", "Help"};
+inline constexpr int kPageCount = 3;
+ControlId PageFrame(int page);  // 1, 2 or 3
+
+// Every text the phase label shows during a run; the label is made wide enough for
+// all of them.
+inline constexpr std::array<std::string_view, 5> kPhaseTexts = {
+    "Reading Point Names", "Reading Notes", "Converting Point Observations", "Writing Chains",
+    "Conversion Complete"};
+
+}  // namespace polnex::shell
