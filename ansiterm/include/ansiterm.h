@@ -14,24 +14,33 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(ANSITERM_BUILDING)
-#    define ANSITERM_API __declspec(dllexport)
-#  else
-#    define ANSITERM_API __declspec(dllimport)
-#  endif
-#elif defined(ANSITERM_BUILDING)
-#  define ANSITERM_API __attribute__((visibility("default")))
-#else
+/* The exports and the host's callbacks use the platform's standard calling
+ * convention, and the window and memory handles are the platform's own. The
+ * export names and ordinals come from the module-definition file alone: marking
+ * the functions for export as well would add exports with other ordinals. */
+#  include <windows.h>
 #  define ANSITERM_API
+#  define ANSITERM_CALL WINAPI
+#  define ANSITERM_CALLBACK CALLBACK
+#else
+#  if defined(ANSITERM_BUILDING)
+#    define ANSITERM_API __attribute__((visibility("default")))
+#  else
+#    define ANSITERM_API
+#  endif
+#  define ANSITERM_CALL
+#  define ANSITERM_CALLBACK
 #endif
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+#if !defined(_WIN32)
 /* Opaque, pointer-sized values. */
 typedef void *HANDLE;
 typedef void *HWND;
+#endif
 
 /* The three options, exchanged as exactly 6 bytes; each field is a flag (zero or
  * non-zero). Defaults: 0, 0, 1. */
@@ -47,16 +56,16 @@ typedef struct TermRect {
 } TermRect;
 
 /* Callbacks the host supplies. Every result is ignored by the module. */
-typedef intptr_t (*TermSendCharProc)(int32_t ch);
-typedef intptr_t (*TermSendStringProc)(const char *bytes, int32_t count);
-typedef intptr_t (*TermUpdateScreenProc)(void);
-typedef intptr_t (*TermPutCharProc)(int32_t col, int32_t row, int32_t ch);
-typedef intptr_t (*TermScrollUpProc)(int32_t a, int32_t b, int32_t c);
-typedef intptr_t (*TermClearRectProc)(const TermRect *rect_or_null);
-typedef intptr_t (*TermMoveCursorProc)(int32_t col, int32_t row, int32_t zero);
-typedef intptr_t (*TermSetTermNameProc)(const char *name);
-typedef intptr_t (*TermSetAttrProc)(int32_t attr);
-typedef intptr_t (*TermUnusedProc)(void);
+typedef intptr_t (ANSITERM_CALLBACK *TermSendCharProc)(int32_t ch);
+typedef intptr_t (ANSITERM_CALLBACK *TermSendStringProc)(const char *bytes, int32_t count);
+typedef intptr_t (ANSITERM_CALLBACK *TermUpdateScreenProc)(void);
+typedef intptr_t (ANSITERM_CALLBACK *TermPutCharProc)(int32_t col, int32_t row, int32_t ch);
+typedef intptr_t (ANSITERM_CALLBACK *TermScrollUpProc)(int32_t a, int32_t b, int32_t c);
+typedef intptr_t (ANSITERM_CALLBACK *TermClearRectProc)(const TermRect *rect_or_null);
+typedef intptr_t (ANSITERM_CALLBACK *TermMoveCursorProc)(int32_t col, int32_t row, int32_t zero);
+typedef intptr_t (ANSITERM_CALLBACK *TermSetTermNameProc)(const char *name);
+typedef intptr_t (ANSITERM_CALLBACK *TermSetAttrProc)(int32_t attr);
+typedef intptr_t (ANSITERM_CALLBACK *TermUnusedProc)(void);
 
 /* The host's table: 13 consecutive pointer-sized entries, numbered 0-12.
  * Entries 4, 8, 11 and 12 are carried but never called. */
@@ -87,24 +96,24 @@ typedef struct TermCallbacks {
 
 /* Exports (ordinals: TermDlgProc 1, SetupTerm 100, WriteTerm 101, OpenTerm 102,
  * CloseTerm 103, GetTermConfig 105, ProcessTermChar 106, ProcessTermKey 107). */
-ANSITERM_API HANDLE   OpenTerm(HWND owner, const TermConfig *config_or_null, const TermCallbacks *callbacks);
-ANSITERM_API int32_t  WriteTerm(HANDLE h, const char *bytes, int32_t count, int32_t literal);
-ANSITERM_API HANDLE   CloseTerm(HANDLE h);
-ANSITERM_API int32_t  GetTermConfig(HANDLE h, TermConfig *out);
-ANSITERM_API int32_t  ProcessTermChar(HANDLE h, int32_t ch);
-ANSITERM_API int32_t  ProcessTermKey(HANDLE h, int32_t virtual_key);
-ANSITERM_API intptr_t SetupTerm(HANDLE h);
-ANSITERM_API intptr_t TermDlgProc(HWND dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
+ANSITERM_API HANDLE   ANSITERM_CALL OpenTerm(HWND owner, const TermConfig *config_or_null, const TermCallbacks *callbacks);
+ANSITERM_API int32_t  ANSITERM_CALL WriteTerm(HANDLE h, const char *bytes, int32_t count, int32_t literal);
+ANSITERM_API HANDLE   ANSITERM_CALL CloseTerm(HANDLE h);
+ANSITERM_API int32_t  ANSITERM_CALL GetTermConfig(HANDLE h, TermConfig *out);
+ANSITERM_API int32_t  ANSITERM_CALL ProcessTermChar(HANDLE h, int32_t ch);
+ANSITERM_API int32_t  ANSITERM_CALL ProcessTermKey(HANDLE h, int32_t virtual_key);
+ANSITERM_API intptr_t ANSITERM_CALL SetupTerm(HANDLE h);
+ANSITERM_API intptr_t ANSITERM_CALL TermDlgProc(HWND dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 /* Function-pointer types for hosts that bind the exports at run time. */
-typedef HANDLE   (*OpenTermProc)(HWND, const TermConfig *, const TermCallbacks *);
-typedef int32_t  (*WriteTermProc)(HANDLE, const char *, int32_t, int32_t);
-typedef HANDLE   (*CloseTermProc)(HANDLE);
-typedef int32_t  (*GetTermConfigProc)(HANDLE, TermConfig *);
-typedef int32_t  (*ProcessTermCharProc)(HANDLE, int32_t);
-typedef int32_t  (*ProcessTermKeyProc)(HANDLE, int32_t);
-typedef intptr_t (*SetupTermProc)(HANDLE);
-typedef intptr_t (*TermDlgProcProc)(HWND, uint32_t, uintptr_t, intptr_t);
+typedef HANDLE   (ANSITERM_CALL *OpenTermProc)(HWND, const TermConfig *, const TermCallbacks *);
+typedef int32_t  (ANSITERM_CALL *WriteTermProc)(HANDLE, const char *, int32_t, int32_t);
+typedef HANDLE   (ANSITERM_CALL *CloseTermProc)(HANDLE);
+typedef int32_t  (ANSITERM_CALL *GetTermConfigProc)(HANDLE, TermConfig *);
+typedef int32_t  (ANSITERM_CALL *ProcessTermCharProc)(HANDLE, int32_t);
+typedef int32_t  (ANSITERM_CALL *ProcessTermKeyProc)(HANDLE, int32_t);
+typedef intptr_t (ANSITERM_CALL *SetupTermProc)(HANDLE);
+typedef intptr_t (ANSITERM_CALLBACK *TermDlgProcProc)(HWND, uint32_t, uintptr_t, intptr_t);
 
 #ifdef __cplusplus
 }

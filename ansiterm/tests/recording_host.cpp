@@ -65,19 +65,19 @@ std::string nums(std::initializer_list<long long> values) {
 
 template <int S>
 struct Slot {
-    static intptr_t send_char(int32_t ch) {
+    static intptr_t ANSITERM_CALLBACK send_char(int32_t ch) {
         slots[S].add("SendChar " + std::to_string(ch));
         return 0;
     }
-    static intptr_t send_string(const char *bytes, int32_t count) {
+    static intptr_t ANSITERM_CALLBACK send_string(const char *bytes, int32_t count) {
         slots[S].add("SendString " + quoted(std::string(bytes, count > 0 ? static_cast<std::size_t>(count) : 0)));
         return 0;
     }
-    static intptr_t update_screen() {
+    static intptr_t ANSITERM_CALLBACK update_screen() {
         slots[S].add("Update");
         return 0;
     }
-    static intptr_t put_char(int32_t col, int32_t row, int32_t ch) {
+    static intptr_t ANSITERM_CALLBACK put_char(int32_t col, int32_t row, int32_t ch) {
         if (ch < 0 || ch > 255) {
             slots[S].add("PutOutOfRange " + nums({col, row, ch}));
             return 0;
@@ -85,30 +85,30 @@ struct Slot {
         slots[S].put(col, row, ch);
         return 0;
     }
-    static intptr_t scroll_up(int32_t a, int32_t b, int32_t c) {
+    static intptr_t ANSITERM_CALLBACK scroll_up(int32_t a, int32_t b, int32_t c) {
         slots[S].add("Scroll " + nums({a, b, c}));
         return 0;
     }
-    static intptr_t clear_rect(const TermRect *r) {
+    static intptr_t ANSITERM_CALLBACK clear_rect(const TermRect *r) {
         slots[S].add(r ? "Clear " + nums({r->left, r->top, r->right, r->bottom}) : std::string("Clear all"));
         return 0;
     }
-    static intptr_t move_cursor(int32_t col, int32_t row, int32_t zero) {
+    static intptr_t ANSITERM_CALLBACK move_cursor(int32_t col, int32_t row, int32_t zero) {
         slots[S].add("Cursor " + nums({col, row}) + (zero != 0 ? "," + std::to_string(zero) : std::string()));
         return 0;
     }
-    static intptr_t set_term_name(const char *name) {
+    static intptr_t ANSITERM_CALLBACK set_term_name(const char *name) {
         slots[S].add("Name " + quoted(name ? name : "(null)"));
         return 0;
     }
-    static intptr_t set_attr(int32_t attr) {
+    static intptr_t ANSITERM_CALLBACK set_attr(int32_t attr) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "Attr 0x%02x", static_cast<unsigned>(attr));
         slots[S].add(buf);
         return 0;
     }
     // Entries the module must never call.
-    static intptr_t unused() {
+    static intptr_t ANSITERM_CALLBACK unused() {
         slots[S].add("UnusedEntryCalled");
         return 0;
     }

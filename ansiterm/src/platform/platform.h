@@ -9,6 +9,8 @@
 #ifndef ANSITERM_PLATFORM_H
 #define ANSITERM_PLATFORM_H
 
+#include "ansiterm.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,7 +19,7 @@ namespace ansiterm::platform {
 using Handle = void *;   // handle of a movable memory block
 using Window = void *;   // window handle
 using Instance = void *; // the module's instance handle
-using DialogProc = std::intptr_t (*)(Window, std::uint32_t, std::uintptr_t, std::intptr_t);
+using DialogProc = TermDlgProcProc; // the module's TermDlgProc, in the platform's calling convention
 
 // A movable, zero-filled block; null when it cannot be allocated.
 Handle local_alloc_zeroed(std::size_t size);
