@@ -33,24 +33,58 @@ int WindowsErrorToErrno(DWORD code) {
     default: return EIO;
   }
 }
+
+// Job paths are text in the ANSI code page, as the crews type them; std::filesystem
+// would read a narrow path as UTF-8 and miss every folder with an accented letter.
+// So on Windows the narrow file API answers, and directories are cut off as text.
+DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Exists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+#else
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
 #endif
 
 // A fresh, exclusively created file beside `path`, opened for binary writing.
 std::FILE* CreateTempBeside(const std::string& path, std::string& temp_path) {
-  const std::filesystem::path target(path);
-  const std::string dir = target.has_parent_path() ? target.parent_path().string() + "/" : "";
-  const std::string stem = "." + target.filename().string() + ".tmp-";
 #ifdef _WIN32
+  // "C:name" lies in drive C's current folder, so the drive colon ends a folder too.
+  const std::size_t cut = path.find_last_of("\\/:");
+  const std::size_t name_start = cut == std::string::npos ? 0 : cut + 1;
+  const std::string dir = path.substr(0, name_start);
+  const std::string stem = "." + path.substr(name_start) + ".tmp-";
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     temp_path = dir + stem + std::to_string(GetCurrentProcessId()) + "-" +
                 std::to_string(GetTickCount() + attempt);
     const int fd = _open(temp_path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
                          _S_IREAD | _S_IWRITE);
-    if (fd >= 0) return _fdopen(fd, "wb");
+    if (fd >= 0) {
+      std::FILE* file = _fdopen(fd, "wb");
+      if (file) return file;
+      const int error = errno;
+      _close(fd);
+      std::remove(temp_path.c_str());
+      throw FileError("write", path, error);
+    }
     if (errno != EEXIST) break;
   }
   throw FileError("create a file beside", path, errno);
 #else
+  const std::filesystem::path target(path);
+  const std::string dir = target.has_parent_path() ? target.parent_path().string() + "/" : "";
+  const std::string stem = "." + target.filename().string() + ".tmp-";
   std::string pattern = dir + stem + "XXXXXX";
   const int fd = mkstemp(pattern.data());
   if (fd < 0) throw FileError("create a file beside", path, errno);
@@ -74,8 +108,7 @@ std::FILE* CreateTempBeside(const std::string& path, std::string& temp_path) {
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw FileError("read", path, EISDIR);
+  if (IsDirectory(path)) throw FileError("read", path, EISDIR);
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) throw FileError("open", path, errno);
   std::vector<std::uint8_t> bytes;
@@ -92,14 +125,10 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
+bool FileExists(const std::string& path) { return Exists(path); }
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path_, ec)) throw FileError("write", path_, EISDIR);
+  if (IsDirectory(path_)) throw FileError("write", path_, EISDIR);
   file_ = CreateTempBeside(path_, temp_path_);
 }
 
@@ -124,7 +153,9 @@ void AtomicFile::Write(std::string_view bytes) {
 
 void AtomicFile::Commit() {
   if (std::fflush(file_) != 0) throw FileError("write", path_, errno ? errno : EIO);
-#ifndef _WIN32
+#ifdef _WIN32
+  if (_commit(_fileno(file_)) != 0) throw FileError("write", path_, errno);
+#else
   if (fsync(fileno(file_)) != 0) throw FileError("write", path_, errno);
 #endif
   const int closed = std::fclose(file_);

@@ -34,6 +34,11 @@ Job DeriveJob(std::string_view chosen_path) {
 }
 
 std::string FindJobFile(const std::string& path) {
+#ifdef _WIN32
+  // Windows itself finds a file whatever the case of its name; and std::filesystem
+  // would read the job's ANSI code page path as UTF-8.
+  return path;
+#else
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path wanted(path);
@@ -53,6 +58,7 @@ std::string FindJobFile(const std::string& path) {
     }
   }
   return path;
+#endif
 }
 
 }  // namespace polnex
