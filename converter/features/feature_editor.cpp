@@ -97,12 +97,16 @@ void FeatureEditor::Fill(std::vector<FeatureRow> entries) {
   ApplySort();
 }
 
-void FeatureEditor::PointGrid1_Click(int row) {
+void FeatureEditor::SetRow(int row) {
   if (row == kSpareRow) {
     current_.reset();
   } else if (row >= kFirstDataRow && row < Rows()) {
     current_ = EntryAt(row);
   }
+}
+
+void FeatureEditor::PointGrid1_Click(int row) {
+  SetRow(row);
   ShowCurrentRowInBoxes();
 }
 

@@ -68,6 +68,9 @@ class FeatureEditor {
   void Fill(std::vector<FeatureRow> entries);
 
   // --- the page's events ------------------------------------------------------
+  // Makes a spare or data row current, as a press on it does; the heading row and
+  // rows outside the grid leave the current row as it is.
+  void SetRow(int row);
   // A click on `row`: a spare or data row becomes current (the heading row does not),
   // then the current row's cells go into the label and the two boxes.
   void PointGrid1_Click(int row);
