@@ -9,6 +9,7 @@
 #include "engine/progress.h"
 #include "engine/run.h"
 #include "engine/run_options.h"
+#include "shell/download_launcher.h"
 #include "shell/help_text.h"
 #include "shell/settings_file.h"
 
@@ -21,6 +22,8 @@ constexpr std::string_view kNoVariableMessage =
     "KYNE_POLNEX_DIR={install path}";
 constexpr std::string_view kNoSelectionMessage = "Must Select a file before you can convert!";
 constexpr std::string_view kCompleteMessage = "The File Conversion is Complete";
+constexpr std::string_view kNoFeaturesMessage =
+    "Cannot view the data without converting it first. ^_^";
 
 bool EndsInSeparator(const std::string& dir) {
   if (dir.empty()) return false;
@@ -195,25 +198,149 @@ void Form1::Convert_Click() {
 }
 
 void Form1::DownLoad_Click() {
-  // TODO(download launcher): copy the communications program's settings file into
-  // the project directory when it is not there yet, then start the program on it.
+  try {
+    polnex::DownLoad({state_.CommDir, state_.CommSettingsName, state_.job.ProjectDir});
+  } catch (const FileError& error) {
+    ReportFileError(error);
+  }
 }
 
-bool Form1::EnterFeaturePage() {
-  // TODO(feature editor): refuse before the first selection, then fill the grid from
-  // the point-feature file (building it from the point-name file the first time).
-  return true;
+void Form1::EnterFeaturePage() {
+  if (state_.job.PfPath.empty()) {
+    view_.ShowMessage(kNoFeaturesMessage);
+    return;
+  }
+  view_.ShowPage(2);
+  // Rebuilt from the file on every visit: edits not saved with "Done" are dropped, and
+  // the file is built from the point-name file the first time.
+  WindowProgress progress(view_);
+  std::vector<std::string> warnings;
+  try {
+    editor_.Load(state_.job.PfPath, FindJobFile(state_.job.CtxPath), state_.CommentDelim,
+                 progress, warnings);
+  } catch (const FileError& error) {
+    view_.ShowFeatureGrid(editor_);
+    ReportFileError(error);
+    return;
+  }
+  view_.SetProgress(0);
+  view_.SetText(ControlId::Plabel, "");
+  view_.ShowFeatureGrid(editor_);
+  if (!warnings.empty()) {
+    std::string message;
+    for (const std::string& warning : warnings) message += (message.empty() ? "" : "\n") + warning;
+    view_.ShowMessage(message);
+  }
 }
 
 void Form1::TabStrip1_Click(int tab) {
   switch (tab) {
-    case 1: view_.ShowPage(1); break;
-    case 2:
-      if (EnterFeaturePage()) view_.ShowPage(2);
+    case 1:
+      view_.ShowPage(1);
+      // The file name box shows the last project folder again, as the settings file
+      // holds it.
+      try {
+        view_.SetText(ControlId::file1, ReadSettingsFile(SettingsPath()).lines[0]);
+      } catch (const FileError& error) {
+        ReportFileError(error);
+      }
       break;
+    case 2: EnterFeaturePage(); break;
     case 3: view_.ShowPage(3); break;
     default: break;
   }
+}
+
+void Form1::ShowEditorBoxes() {
+  view_.SetText(ControlId::GridLabel1, editor_.GridLabel1());
+  view_.SetText(ControlId::GridText1, editor_.GridText1());
+  view_.SetText(ControlId::ComText1, editor_.ComText1());
+}
+
+void Form1::PointGrid1_Click(int row) {
+  editor_.PointGrid1_Click(row);
+  ShowEditorBoxes();
+  view_.ShowFeatureRow(editor_, editor_.Row());
+}
+
+void Form1::PointGrid1_MouseDown(int row, bool shift, bool ctrl, bool alt) {
+  editor_.SetRow(row);
+  editor_.PointGrid1_MouseDown(shift, ctrl, alt);
+  // The boxes follow the row at once: a keystroke must never carry the texts of the
+  // row chosen before into this one.
+  editor_.PointGrid1_Click(editor_.Row());
+  ShowEditorBoxes();
+  view_.ShowFeatureRow(editor_, editor_.Row());
+}
+
+void Form1::GridText1_Change(const std::string& text) {
+  editor_.GridText1_Change(text);
+  view_.ShowFeatureRow(editor_, editor_.Row());
+}
+
+void Form1::ComText1_Change(const std::string& text) {
+  editor_.ComText1_Change(text);
+  view_.ShowFeatureRow(editor_, editor_.Row());
+}
+
+void Form1::Command1_Click() {
+  try {
+    editor_.Command1_Click(state_.job.FileStem);
+  } catch (const FileError& error) {
+    ReportFileError(error);
+    return;
+  }
+  // The first page shows; the tab strip keeps its marked tab.
+  view_.ShowPage(1);
+}
+
+void Form1::PointGrid1_HeadClick(int column) {
+  if (column < 0 || column >= FeatureEditor::kColumns) return;
+  if (editor_.SortColumn() != column) {
+    editor_.SortBy(column, false);
+  } else if (!editor_.SortDescending()) {
+    editor_.SortBy(column, true);
+  } else {
+    editor_.ShowFileOrder();
+  }
+  view_.ShowFeatureGrid(editor_);
+}
+
+void Form1::ShowFileOrder() {
+  editor_.ShowFileOrder();
+  view_.ShowFeatureGrid(editor_);
+}
+
+std::optional<FeatureEditor::Match> Form1::FindNext(std::string_view text, bool case_sensitive) {
+  const auto match = editor_.FindNext(text, case_sensitive);
+  if (match) {
+    ShowEditorBoxes();
+    view_.ShowFeatureRow(editor_, match->row);
+  }
+  return match;
+}
+
+std::optional<FeatureEditor::Match> Form1::Replace(std::string_view text,
+                                                   std::string_view replacement,
+                                                   bool case_sensitive) {
+  const int replaced_row = editor_.Row();
+  const auto match = editor_.Replace(text, replacement, case_sensitive);
+  // A replacement or a match is always in an entry's row; the spare row is never
+  // searched, and its boxes keep what they show.
+  if (editor_.Row() >= FeatureEditor::kFirstDataRow) ShowEditorBoxes();
+  view_.ShowFeatureRow(editor_, replaced_row);
+  if (match) view_.ShowFeatureRow(editor_, match->row);
+  return match;
+}
+
+std::size_t Form1::ReplaceAll(std::string_view text, std::string_view replacement,
+                              bool case_sensitive) {
+  const std::size_t count = editor_.ReplaceAll(text, replacement, case_sensitive);
+  if (count > 0) {
+    if (editor_.Row() >= FeatureEditor::kFirstDataRow) ShowEditorBoxes();
+    view_.ShowFeatureGrid(editor_);
+  }
+  return count;
 }
 
 }  // namespace polnex::shell

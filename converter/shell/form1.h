@@ -3,12 +3,16 @@
 // handlers. The front end forwards the window's events here and shows what the
 // handlers ask of it through Form1View.
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/file_error.h"
 #include "engine/job.h"
 #include "engine/number_text.h"
+#include "features/feature_editor.h"
 #include "shell/form1_view.h"
 
 namespace polnex::shell {
@@ -47,6 +51,25 @@ class Form1 {
   void DownLoad_Click();
   void TabStrip1_Click(int tab);  // 1, 2 or 3
 
+  // The "Edit Features" page. Rows are the grid's: 1 the spare row, entries from 2.
+  void PointGrid1_Click(int row);
+  // A mouse press on `row`: the row becomes current and shows in the boxes, and with
+  // Shift alone held it is blanked first.
+  void PointGrid1_MouseDown(int row, bool shift, bool ctrl, bool alt);
+  void GridText1_Change(const std::string& text);
+  void ComText1_Change(const std::string& text);
+  void Command1_Click();
+  // A click on a column heading sorts the view by it: ascending, then descending,
+  // then back to the file's order.
+  void PointGrid1_HeadClick(int column);
+  void ShowFileOrder();
+  // Search and replace over descriptions and comments (see FeatureEditor).
+  std::optional<FeatureEditor::Match> FindNext(std::string_view text, bool case_sensitive);
+  std::optional<FeatureEditor::Match> Replace(std::string_view text, std::string_view replacement,
+                                              bool case_sensitive);
+  std::size_t ReplaceAll(std::string_view text, std::string_view replacement, bool case_sensitive);
+  const FeatureEditor& Editor() const { return editor_; }
+
   const WindowState& State() const { return state_; }
   std::string SettingsPath() const;
   // A conversion is running: the front end must not close the window or start
@@ -58,12 +81,14 @@ class Form1 {
 
  private:
   void ReportFileError(const FileError& error);
-  bool EnterFeaturePage();
+  void EnterFeaturePage();
+  void ShowEditorBoxes();
 
   Form1View& view_;
   Environment environment_;
   const Clock& clock_;
   WindowState state_;
+  FeatureEditor editor_;
   bool busy_ = false;
 };
 

@@ -10,6 +10,10 @@
 
 #include "shell/form1_controls.h"
 
+namespace polnex {
+class FeatureEditor;
+}
+
 namespace polnex::shell {
 
 // One entry of the file dialog's type list: what the user reads and the pattern it
@@ -54,6 +58,12 @@ class Form1View {
   // Shows the changed texts and progress now, while a handler is still running,
   // without taking any input from the user.
   virtual void Refresh() = 0;
+
+  // The point-feature grid of the "Edit Features" page shows `grid`: every row again
+  // (after it was refilled, sorted or replaced in), or only the cells of `row`.
+  // Either way the view marks the grid's current row.
+  virtual void ShowFeatureGrid(const FeatureEditor& /*grid*/) {}
+  virtual void ShowFeatureRow(const FeatureEditor& /*grid*/, int /*row*/) {}
 };
 
 }  // namespace polnex::shell

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/feature_page.h"
 #include "shell/help_text.h"
 
 namespace polnex::shell {
@@ -73,6 +74,10 @@ bool TakesInput(ControlKind kind) {
 MainWindow::MainWindow(Form1::Environment environment, const Clock* clock, QWidget* parent)
     : QWidget(parent), form_(*this, std::move(environment), clock) {
   BuildControls();
+  feature_page_ = new FeaturePage(form_, Widget(ControlId::Frame3), Widget(ControlId::PointGrid1),
+                                  static_cast<QLineEdit*>(Widget(ControlId::GridText1)),
+                                  static_cast<QLineEdit*>(Widget(ControlId::ComText1)),
+                                  static_cast<QPushButton*>(Widget(ControlId::Command1)));
   ApplyLayout();
   ConnectEvents();
 }
@@ -265,6 +270,7 @@ void MainWindow::ApplyLayout() {
       Widget(spec.id)->setGeometry(Place(spec));
     }
   }
+  if (feature_page_) feature_page_->Place(pixels_per_twip_);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -379,6 +385,12 @@ void MainWindow::SetInputEnabled(bool enabled) {
   for (const ControlSpec& spec : Form1Controls()) {
     if (TakesInput(spec.kind)) Widget(spec.id)->setEnabled(enabled);
   }
+}
+
+void MainWindow::ShowFeatureGrid(const FeatureEditor& grid) { feature_page_->ShowGrid(grid); }
+
+void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) {
+  feature_page_->ShowRow(grid, row);
 }
 
 void MainWindow::Refresh() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

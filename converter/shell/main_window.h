@@ -12,6 +12,8 @@ class QTabWidget;
 
 namespace polnex::shell {
 
+class FeaturePage;
+
 class MainWindow final : public QWidget, public Form1View {
  public:
   explicit MainWindow(Form1::Environment environment = {}, const Clock* clock = nullptr,
@@ -20,6 +22,8 @@ class MainWindow final : public QWidget, public Form1View {
   Form1& Form() { return form_; }
   QWidget* Widget(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
   QTabWidget* TabStrip() const;
+  // The grid, the find dialog and the sort controls of the "Edit Features" page.
+  FeaturePage* Features() const { return feature_page_; }
   // Pixels (device-independent) a twip is worth at the current font.
   double PixelsPerTwip() const { return pixels_per_twip_; }
 
@@ -34,6 +38,8 @@ class MainWindow final : public QWidget, public Form1View {
   void ShowPage(int page) override;
   void SetInputEnabled(bool enabled) override;
   void Refresh() override;
+  void ShowFeatureGrid(const FeatureEditor& grid) override;
+  void ShowFeatureRow(const FeatureEditor& grid, int row) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -47,6 +53,7 @@ class MainWindow final : public QWidget, public Form1View {
   QRect Place(const ControlSpec& spec) const;
 
   std::array<QWidget*, kControlCount> widgets_{};
+  FeaturePage* feature_page_ = nullptr;
   double pixels_per_twip_ = 1.0 / 15.0;
   bool close_pending_ = false;
   Form1 form_;

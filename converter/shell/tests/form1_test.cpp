@@ -641,7 +641,8 @@ TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
 TEST(Form1Pages, EachTabShowsItsPage) {
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
-  for (int tab : {3, 2, 1}) {
+  // "Edit Features" needs a chosen job first: form1_editor_test.cpp.
+  for (int tab : {3, 1}) {
     form.TabStrip1_Click(tab);
     EXPECT_EQ(view.page, tab);
   }

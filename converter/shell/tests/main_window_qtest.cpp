@@ -312,7 +312,8 @@ class MainWindowTest : public QObject {
     auto window = NewWindow();
     QTabBar* tabs = window->TabStrip()->tabBar();
     const ControlId frames[] = {ControlId::Frame2, ControlId::Frame3, ControlId::Frame4};
-    for (int tab : {2, 1, 0}) {
+    // "Edit Features" needs a chosen job first: feature_page_qtest.cpp.
+    for (int tab : {2, 0}) {
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
       for (int page = 0; page < 3; ++page) {
         QCOMPARE(window->Widget(frames[page])->isVisible(), page == tab);
