@@ -3,7 +3,7 @@
 # Without KYNE_POLNEX_DIR it runs on an installation directory inside the build tree,
 # with a settings file made for it the first time (the program itself never makes one).
 set -euo pipefail
-build=${1:?usage: run.sh BUILD_DIR}
+build=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
 if [ -z "${KYNE_POLNEX_DIR:-}" ]; then
   export KYNE_POLNEX_DIR="$build/polnex-install/"
   mkdir -p "$KYNE_POLNEX_DIR"
