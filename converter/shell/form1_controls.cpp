@@ -7,8 +7,8 @@ namespace {
 using C = ControlId;
 using K = ControlKind;
 
-// In the order of ControlId; Spec() relies on it.
-constexpr std::array<ControlSpec, kControlCount> kControls = {{
+// In the order of ControlId; Entry() relies on it.
+constexpr std::array<ControlEntry, kControlCount> kControls = {{
     {C::Form1, "Form1", K::Window, C::Form1, "ZUR Conversion - 4.2.6", "", {0, 0, 5205, 5160}},
     {C::TabStrip1, "TabStrip1", K::TabStrip, C::Form1, "", "", {120, 120, 4935, 4935}},
 
@@ -65,9 +65,9 @@ static_assert(InIdOrder(), "the control table must follow the order of ControlId
 
 }  // namespace
 
-const std::array<ControlSpec, kControlCount>& Form1Controls() { return kControls; }
+const std::array<ControlEntry, kControlCount>& Form1Controls() { return kControls; }
 
-const ControlSpec& Spec(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
+const ControlEntry& Entry(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
 
 ControlId PageFrame(int page) {
   switch (page) {

@@ -64,7 +64,7 @@ struct Twips {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
-struct ControlSpec {
+struct ControlEntry {
   ControlId id;
   std::string_view name;
   ControlKind kind;
@@ -77,8 +77,8 @@ struct ControlSpec {
   bool bold_larger = false;  // the Convert button's emphasised caption
 };
 
-const std::array<ControlSpec, kControlCount>& Form1Controls();
-const ControlSpec& Spec(ControlId id);
+const std::array<ControlEntry, kControlCount>& Form1Controls();
+const ControlEntry& Entry(ControlId id);
 
 // The pages of the tab strip, in order; the page of tab i is the frame PageFrame(i).
 inline constexpr std::array<std::string_view, 3> kTabCaptions = {

@@ -87,12 +87,12 @@ QTabWidget* MainWindow::TabStrip() const {
 }
 
 void MainWindow::BuildControls() {
-  for (const ControlSpec& spec : Form1Controls()) {
-    QWidget* parent = spec.container == ControlId::Form1 ? this : Widget(spec.container);
+  for (const ControlEntry& control : Form1Controls()) {
+    QWidget* parent = control.container == ControlId::Form1 ? this : Widget(control.container);
     QWidget* widget = nullptr;
-    switch (spec.kind) {
+    switch (control.kind) {
       case ControlKind::Window:
-        setWindowTitle(ToQt(spec.text));
+        setWindowTitle(ToQt(control.text));
         widget = this;
         break;
       case ControlKind::TabStrip: {
@@ -103,25 +103,25 @@ void MainWindow::BuildControls() {
         widget = tabs;
         break;
       }
-      case ControlKind::Frame: widget = new QGroupBox(ToQt(spec.text), parent); break;
+      case ControlKind::Frame: widget = new QGroupBox(ToQt(control.text), parent); break;
       case ControlKind::Label: {
-        auto* label = new QLabel(ToQt(spec.text), parent);
+        auto* label = new QLabel(ToQt(control.text), parent);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(AlignmentOf(spec.align));
+        label->setAlignment(AlignmentOf(control.align));
         widget = label;
         break;
       }
-      case ControlKind::PushButton: widget = new QPushButton(ToQt(spec.text), parent); break;
-      case ControlKind::TextBox: widget = new QLineEdit(ToQt(spec.text), parent); break;
+      case ControlKind::PushButton: widget = new QPushButton(ToQt(control.text), parent); break;
+      case ControlKind::TextBox: widget = new QLineEdit(ToQt(control.text), parent); break;
       case ControlKind::OptionButton: {
-        auto* button = new QRadioButton(ToQt(spec.text), parent);
-        button->setChecked(spec.set);
+        auto* button = new QRadioButton(ToQt(control.text), parent);
+        button->setChecked(control.set);
         widget = button;
         break;
       }
       case ControlKind::CheckBox: {
-        auto* box = new QCheckBox(ToQt(spec.text), parent);
-        box->setChecked(spec.set);
+        auto* box = new QCheckBox(ToQt(control.text), parent);
+        box->setChecked(control.set);
         widget = box;
         break;
       }
@@ -147,9 +147,9 @@ void MainWindow::BuildControls() {
         break;
       }
     }
-    if (widget != this) widget->setObjectName(ToQt(spec.name));
-    if (!spec.tooltip.empty()) widget->setToolTip(ToQt(spec.tooltip));
-    widgets_[static_cast<std::size_t>(spec.id)] = widget;
+    if (widget != this) widget->setObjectName(ToQt(control.name));
+    if (!control.tooltip.empty()) widget->setToolTip(ToQt(control.tooltip));
+    widgets_[static_cast<std::size_t>(control.id)] = widget;
   }
   setObjectName("Form1");
 }
@@ -180,27 +180,27 @@ double MainWindow::ScaleForTexts() const {
     if (twips > 0) scale = std::max(scale, (pixels + 1.0) / twips);
   };
 
-  for (const ControlSpec& spec : Form1Controls()) {
-    QWidget* widget = Widget(spec.id);
+  for (const ControlEntry& control : Form1Controls()) {
+    QWidget* widget = Widget(control.id);
     const QFontMetrics metrics(widget->font());
-    switch (spec.kind) {
+    switch (control.kind) {
       case ControlKind::Label:
-        if (spec.id == ControlId::Plabel) {
+        if (control.id == ControlId::Plabel) {
           // The phase label spans the progress bar below it.
-          need(widget->sizeHint().height(), spec.place.height);
+          need(widget->sizeHint().height(), control.place.height);
           for (std::string_view phase : kPhaseTexts) {
-            need(metrics.horizontalAdvance(ToQt(phase)) + 4, Spec(ControlId::ProgressBar).place.width);
+            need(metrics.horizontalAdvance(ToQt(phase)) + 4, Entry(ControlId::ProgressBar).place.width);
           }
           break;
         }
-        need(widget->sizeHint().width(), spec.place.width);
-        need(widget->sizeHint().height(), spec.place.height);
+        need(widget->sizeHint().width(), control.place.width);
+        need(widget->sizeHint().height(), control.place.height);
         break;
       case ControlKind::PushButton:
       case ControlKind::OptionButton:
       case ControlKind::CheckBox:
-        need(widget->sizeHint().width(), spec.place.width);
-        need(widget->sizeHint().height(), spec.place.height);
+        need(widget->sizeHint().width(), control.place.width);
+        need(widget->sizeHint().height(), control.place.height);
         break;
       case ControlKind::TextBox: {
         // A line edit's size hint is 17 characters wide; what it needs is its text
@@ -208,24 +208,24 @@ double MainWindow::ScaleForTexts() const {
         const QSize hint = widget->sizeHint();
         const int margins = hint.width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
         const int text = metrics.horizontalAdvance(static_cast<QLineEdit*>(widget)->text());
-        need(std::max(text + margins + 1, widget->minimumSizeHint().width()), spec.place.width);
-        need(hint.height(), spec.place.height);
+        need(std::max(text + margins + 1, widget->minimumSizeHint().width()), control.place.width);
+        need(hint.height(), control.place.height);
         break;
       }
       case ControlKind::Frame:
-        if (!spec.text.empty()) {
-          need(metrics.horizontalAdvance(ToQt(spec.text)) + 24, spec.place.width);
+        if (!control.text.empty()) {
+          need(metrics.horizontalAdvance(ToQt(control.text)) + 24, control.place.width);
         }
         break;
       case ControlKind::TabStrip: {
         // The tabs must stay above the highest page frame.
         const QSize tabs = TabStrip()->tabBar()->sizeHint();
-        need(tabs.width(), spec.place.width);
-        int first_page_top = spec.place.height;
+        need(tabs.width(), control.place.width);
+        int first_page_top = control.place.height;
         for (int page = 1; page <= kPageCount; ++page) {
-          first_page_top = std::min(first_page_top, Spec(PageFrame(page)).place.top);
+          first_page_top = std::min(first_page_top, Entry(PageFrame(page)).place.top);
         }
-        need(tabs.height(), first_page_top - spec.place.top);
+        need(tabs.height(), first_page_top - control.place.top);
         break;
       }
       case ControlKind::ListBox: {
@@ -237,7 +237,7 @@ double MainWindow::ScaleForTexts() const {
         }
         const int chrome = 2 * list->frameWidth() +
                            list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 12;
-        need(widest + chrome, spec.place.width);
+        need(widest + chrome, control.place.width);
         break;
       }
       case ControlKind::Window:
@@ -248,10 +248,10 @@ double MainWindow::ScaleForTexts() const {
   return scale;
 }
 
-QRect MainWindow::Place(const ControlSpec& spec) const {
-  Twips t = spec.place;
-  if (spec.id == ControlId::Plabel) {
-    const Twips bar = Spec(ControlId::ProgressBar).place;
+QRect MainWindow::Place(const ControlEntry& control) const {
+  Twips t = control.place;
+  if (control.id == ControlId::Plabel) {
+    const Twips bar = Entry(ControlId::ProgressBar).place;
     t.left = bar.left;
     t.width = bar.width;
   }
@@ -263,11 +263,11 @@ QRect MainWindow::Place(const ControlSpec& spec) const {
 void MainWindow::ApplyLayout() {
   Widget(ControlId::Convert)->setFont(ConvertFont(font()));
   pixels_per_twip_ = ScaleForTexts();
-  for (const ControlSpec& spec : Form1Controls()) {
-    if (spec.kind == ControlKind::Window) {
-      setFixedSize(Place(spec).size());
+  for (const ControlEntry& control : Form1Controls()) {
+    if (control.kind == ControlKind::Window) {
+      setFixedSize(Place(control).size());
     } else {
-      Widget(spec.id)->setGeometry(Place(spec));
+      Widget(control.id)->setGeometry(Place(control));
     }
   }
   if (feature_page_) feature_page_->Place(pixels_per_twip_);
@@ -294,7 +294,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 std::string MainWindow::Text(ControlId control) const {
   QWidget* widget = Widget(control);
-  switch (Spec(control).kind) {
+  switch (Entry(control).kind) {
     case ControlKind::Window: return FromQt(windowTitle());
     case ControlKind::Frame: return FromQt(static_cast<QGroupBox*>(widget)->title());
     case ControlKind::Label: return FromQt(static_cast<QLabel*>(widget)->text());
@@ -308,7 +308,7 @@ std::string MainWindow::Text(ControlId control) const {
 
 void MainWindow::SetText(ControlId control, std::string_view text) {
   QWidget* widget = Widget(control);
-  switch (Spec(control).kind) {
+  switch (Entry(control).kind) {
     case ControlKind::Window: setWindowTitle(ToQt(text)); break;
     case ControlKind::Frame: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
     case ControlKind::Label: static_cast<QLabel*>(widget)->setText(ToQt(text)); break;
@@ -321,13 +321,13 @@ void MainWindow::SetText(ControlId control, std::string_view text) {
 }
 
 bool MainWindow::IsSet(ControlId control) const {
-  const ControlKind kind = Spec(control).kind;
+  const ControlKind kind = Entry(control).kind;
   if (kind != ControlKind::OptionButton && kind != ControlKind::CheckBox) return false;
   return static_cast<QAbstractButton*>(Widget(control))->isChecked();
 }
 
 void MainWindow::AddListItem(ControlId control, std::string_view text) {
-  if (Spec(control).kind != ControlKind::ListBox) return;
+  if (Entry(control).kind != ControlKind::ListBox) return;
   static_cast<QListWidget*>(Widget(control))->addItem(ToQt(text));
 }
 
@@ -382,8 +382,8 @@ void MainWindow::ShowPage(int page) {
 }
 
 void MainWindow::SetInputEnabled(bool enabled) {
-  for (const ControlSpec& spec : Form1Controls()) {
-    if (TakesInput(spec.kind)) Widget(spec.id)->setEnabled(enabled);
+  for (const ControlEntry& control : Form1Controls()) {
+    if (TakesInput(control.kind)) Widget(control.id)->setEnabled(enabled);
   }
 }
 

@@ -50,7 +50,7 @@ class MainWindow final : public QWidget, public Form1View {
   void ConnectEvents();
   void ApplyLayout();
   double ScaleForTexts() const;
-  QRect Place(const ControlSpec& spec) const;
+  QRect Place(const ControlEntry& control) const;
 
   std::array<QWidget*, kControlCount> widgets_{};
   FeaturePage* feature_page_ = nullptr;

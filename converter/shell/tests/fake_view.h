@@ -15,9 +15,9 @@ namespace polnex::shell::testing {
 class FakeView : public Form1View {
  public:
   FakeView() {
-    for (const ControlSpec& spec : Form1Controls()) {
-      texts[spec.id] = std::string(spec.text);
-      set[spec.id] = spec.set;
+    for (const ControlEntry& control : Form1Controls()) {
+      texts[control.id] = std::string(control.text);
+      set[control.id] = control.set;
     }
   }
 

@@ -233,10 +233,10 @@ class MainWindowTest : public QObject {
     QApplication::setFont(original);
 
     using polnex::shell::ControlKind;
-    for (const auto& spec : polnex::shell::Form1Controls()) {
-      QWidget* widget = window->Widget(spec.id);
-      const char* name = spec.name.data();
-      switch (spec.kind) {
+    for (const auto& control : polnex::shell::Form1Controls()) {
+      QWidget* widget = window->Widget(control.id);
+      const char* name = control.name.data();
+      switch (control.kind) {
         case ControlKind::Label:
           QVERIFY2(widget->width() >= widget->sizeHint().width(), name);
           QVERIFY2(widget->height() >= widget->fontMetrics().height(), name);
@@ -255,9 +255,9 @@ class MainWindowTest : public QObject {
           break;
         }
         case ControlKind::Frame:
-          if (!spec.text.empty()) {
+          if (!control.text.empty()) {
             QVERIFY2(widget->width() > widget->fontMetrics().horizontalAdvance(
-                                           QString::fromUtf8(spec.text.data(), spec.text.size())),
+                                           QString::fromUtf8(control.text.data(), control.text.size())),
                      name);
           }
           break;
@@ -289,16 +289,16 @@ class MainWindowTest : public QObject {
     const double scale = window->PixelsPerTwip();
     QVERIFY(scale >= 1.0 / 15.0);
     auto px = [scale](int twips) { return static_cast<int>(std::lround(twips * scale)); };
-    for (const auto& spec : polnex::shell::Form1Controls()) {
-      const polnex::shell::Twips t = spec.place;
-      if (spec.id == ControlId::Form1) {
+    for (const auto& control : polnex::shell::Form1Controls()) {
+      const polnex::shell::Twips t = control.place;
+      if (control.id == ControlId::Form1) {
         QCOMPARE(window->size(), QSize(px(t.width), px(t.height)));
         continue;
       }
-      const QRect got = window->Widget(spec.id)->geometry();
+      const QRect got = window->Widget(control.id)->geometry();
       QCOMPARE(got.top(), px(t.top));
       QCOMPARE(got.bottom() + 1, px(t.top + t.height));
-      if (spec.id == ControlId::Plabel) continue;  // spans the progress bar below it
+      if (control.id == ControlId::Plabel) continue;  // spans the progress bar below it
       QCOMPARE(got.left(), px(t.left));
       QCOMPARE(got.right() + 1, px(t.left + t.width));
     }
