@@ -55,6 +55,7 @@ struct SeenMessage {
   QString phase_label;
   int progress = -1;
   bool convert_enabled = true;
+  bool window_visible = false;
 };
 
 // Records the next message box and the window behind it, then presses OK.
@@ -70,6 +71,7 @@ std::shared_ptr<SeenMessage> AnswerMessage(MainWindow& window) {
     seen->phase_label = static_cast<QLabel*>(window.Widget(ControlId::Plabel))->text();
     seen->progress = static_cast<QProgressBar*>(window.Widget(ControlId::ProgressBar))->value();
     seen->convert_enabled = window.Widget(ControlId::Convert)->isEnabled();
+    seen->window_visible = window.isVisible();
     box->button(QMessageBox::Ok)->click();
   });
   return seen;
@@ -405,6 +407,38 @@ class MainWindowTest : public QObject {
     QVERIFY(window->TabStrip()->isEnabled());
     QVERIFY(QFile::exists(jobs.filePath("SR12-A.obs")));
     QVERIFY(QFile::exists(jobs.filePath("SR12-A.TRV")));
+  }
+
+  void closingDuringAConversionWaitsForItsEnd() {
+    QTemporaryDir jobs;
+    CopyExampleJob(jobs.path());
+    auto window = NewWindow();
+    WhenModal([&](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        dialog->selectFile(jobs.filePath("SR12-A.hvd"));
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    Get<QPushButton>(*window, ControlId::GetFile)->click();
+
+    // The first redraw of the run lets this close request in.
+    bool busy_at_request = false;
+    QTimer::singleShot(0, window.get(), [&] {
+      busy_at_request = window->Form().Busy();
+      window->close();
+    });
+    auto seen = AnswerMessage(*window);
+    Get<QPushButton>(*window, ControlId::Convert)->click();
+
+    QVERIFY(busy_at_request);
+    QCOMPARE(seen->text, QStringLiteral("The File Conversion is Complete"));
+    QVERIFY(seen->window_visible);  // the run finished in the open window
+    QVERIFY(!window->isVisible());
+    QVERIFY(QFile::exists(jobs.filePath("SR12-A.obs")));
+    QFile settings(install_.filePath("polnex.ini"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(),
+             (QDir(jobs.path()).absolutePath() + "/\r\n/opt/comm/\r\nserver.pvx\r\n").toLocal8Bit());
   }
 
   void closingTheWindowWritesTheSettingsFile() {
