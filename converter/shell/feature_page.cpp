@@ -170,7 +170,9 @@ FeaturePage::FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineE
 }
 
 bool FeaturePage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
+  // The event's type first: the viewport also reports while the grid is being
+  // destroyed, when the grid can no longer be asked for its viewport.
+  if (event->type() == QEvent::MouseButtonPress && watched == table_->viewport()) {
     const auto* press = static_cast<QMouseEvent*>(event);
     const QModelIndex index = table_->indexAt(press->position().toPoint());
     if (index.isValid()) {
