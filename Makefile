@@ -6,22 +6,31 @@ WERROR  ?= ON
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build test demo run screenshots clean fuzz test-asan
+.PHONY: all bootstrap configure build test demo run screenshots clean fuzz test-asan windows
 
 all: build
 
+# The tests and the Windows programs also need the cross compilers and wine.
+test windows: BOOTSTRAP_LISTS = scripts/debian-packages-windows.txt
+
 bootstrap:
-	@scripts/bootstrap
+	@scripts/bootstrap $(BOOTSTRAP_LISTS)
 
 configure: bootstrap
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPOLNEX_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	  -DPOLNEX_WERROR=$(WERROR) -DPOLNEX_WINDOWS=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# ansiterm.trm and polnex-convert.exe cross-built for Windows (docs/windows.md), in
+# $(BUILD)/windows/x86_64/ and, 32-bit, $(BUILD)/windows/i686/.
+windows: configure
+	@cmake --build $(BUILD) --target windows
+	@echo "windows: $(BUILD)/windows/x86_64/ansiterm/ansiterm.trm, $(BUILD)/windows/x86_64/converter/cli/polnex-convert.exe"
 
 # Converts the shipped example job into examples/out/ (the job itself stays untouched).
 demo: build
