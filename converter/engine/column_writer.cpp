@@ -5,12 +5,10 @@
 namespace polnex {
 
 namespace {
-// Large enough that a file sink sees few, big writes; small enough to stay in cache.
-constexpr std::size_t kFlushAt = 1 << 16;
 constexpr int kZoneWidth = 14;
 }  // namespace
 
-ColumnWriter::ColumnWriter(OutputSink& sink) : sink_(sink) { buffer_.reserve(kFlushAt + 256); }
+ColumnWriter::ColumnWriter(OutputSink& sink) : sink_(sink), buffer_(new char[kCapacity]) {}
 
 ColumnWriter::~ColumnWriter() {
   // A destructor must not throw; a failing sink was already reported by the
@@ -21,42 +19,34 @@ ColumnWriter::~ColumnWriter() {
   }
 }
 
-void ColumnWriter::Put(std::string_view bytes) {
-  buffer_.append(bytes);
-  column_ += static_cast<int>(bytes.size());
-  if (buffer_.size() >= kFlushAt) Flush();
+void ColumnWriter::PutLarge(const char* bytes, std::size_t size) {
+  Flush();
+  if (size >= kCapacity) {
+    sink_.Write(std::string_view(bytes, size));
+  } else {
+    std::memcpy(buffer_.get(), bytes, size);
+    used_ = size;
+  }
+  column_ += static_cast<int>(size);
 }
 
-void ColumnWriter::PutBlanks(int count) {
-  if (count <= 0) return;
-  buffer_.append(static_cast<std::size_t>(count), ' ');
+void ColumnWriter::PutLargeBlanks(std::size_t size) {
+  Flush();
+  const int count = static_cast<int>(size);
+  while (size > 0) {
+    const std::size_t part = size < kCapacity ? size : kCapacity;
+    std::memset(buffer_.get() + used_, ' ', part);
+    used_ += part;
+    size -= part;
+    if (size > 0) Flush();
+  }
   column_ += count;
-  if (buffer_.size() >= kFlushAt) Flush();
-}
-
-ColumnWriter& ColumnWriter::Text(std::string_view text) {
-  Put(text);
-  return *this;
 }
 
 ColumnWriter& ColumnWriter::Number(double value) {
-  Put(StrForm(value));
-  Put(" ");
-  return *this;
-}
-
-ColumnWriter& ColumnWriter::Tab(int n) {
-  if (column_ < n) {
-    PutBlanks(n - column_);
-  } else if (column_ > n) {
-    End();
-    PutBlanks(n - 1);
-  }
-  return *this;
-}
-
-ColumnWriter& ColumnWriter::Spc(int k) {
-  PutBlanks(k);
+  const std::string text = StrForm(value);
+  Put(text.data(), text.size());
+  Put(" ", 1);
   return *this;
 }
 
@@ -67,17 +57,10 @@ ColumnWriter& ColumnWriter::Zone() {
   return *this;
 }
 
-ColumnWriter& ColumnWriter::End() {
-  buffer_.append("\r\n");
-  column_ = 1;
-  if (buffer_.size() >= kFlushAt) Flush();
-  return *this;
-}
-
 void ColumnWriter::Flush() {
-  if (buffer_.empty()) return;
-  sink_.Write(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return;
+  sink_.Write(std::string_view(buffer_.get(), used_));
+  used_ = 0;
 }
 
 }  // namespace polnex

@@ -7,6 +7,10 @@
 //
 // The current column is 1-based and counts bytes: the files are single-byte text.
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,18 +26,36 @@ class ColumnWriter {
   ColumnWriter& operator=(const ColumnWriter&) = delete;
 
   // The characters as they are; nothing trimmed or padded.
-  ColumnWriter& Text(std::string_view text);
+  ColumnWriter& Text(std::string_view text) {
+    Put(text.data(), text.size());
+    return *this;
+  }
   // The Str form of the number followed by one blank.
   ColumnWriter& Number(double value);
   // Blanks up to column n; past n: a line end and n - 1 blanks, so the next item
   // starts in column n of the new line.
-  ColumnWriter& Tab(int n);
+  ColumnWriter& Tab(int n) {
+    if (column_ < n) {
+      PutBlanks(n - column_);
+    } else if (column_ > n) {
+      End();
+      PutBlanks(n - 1);
+    }
+    return *this;
+  }
   // k blanks (none for k <= 0).
-  ColumnWriter& Spc(int k);
+  ColumnWriter& Spc(int k) {
+    PutBlanks(k);
+    return *this;
+  }
   // Blanks up to the next print zone (zones are 14 wide and start at 1, 15, 29, ...).
   ColumnWriter& Zone();
   // CR LF; the column returns to 1.
-  ColumnWriter& End();
+  ColumnWriter& End() {
+    Put("\r\n", 2);
+    column_ = 1;
+    return *this;
+  }
 
   int Column() const { return column_; }
 
@@ -41,11 +63,68 @@ class ColumnWriter {
   void Flush();
 
  private:
-  void Put(std::string_view bytes);
-  void PutBlanks(int count);
+  // The record writers put tens of millions of short items a run; these stay inline
+  // so an item costs a copy into the buffer and nothing more.
+  void Put(const char* bytes, std::size_t size) {
+    if (size > kCapacity - used_) {
+      PutLarge(bytes, size);
+      return;
+    }
+    CopyShort(buffer_.get() + used_, bytes, size);
+    used_ += size;
+    column_ += static_cast<int>(size);
+  }
+  void PutBlanks(int count) {
+    if (count <= 0) return;
+    const auto size = static_cast<std::size_t>(count);
+    if (size > kCapacity - used_) {
+      PutLargeBlanks(size);
+      return;
+    }
+    std::memset(buffer_.get() + used_, ' ', size);
+    used_ += size;
+    column_ += count;
+  }
+  // Most items are a few characters long: two overlapping fixed-size copies cost less
+  // than a call to memcpy.
+  static void CopyShort(char* to, const char* from, std::size_t size) {
+    if (size > 16) {
+      if (size > 32) {
+        std::memcpy(to, from, size);
+        return;
+      }
+      char head[16], tail[16];
+      std::memcpy(head, from, 16);
+      std::memcpy(tail, from + size - 16, 16);
+      std::memcpy(to, head, 16);
+      std::memcpy(to + size - 16, tail, 16);
+    } else if (size >= 8) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + size - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + size - 4, &tail, 4);
+    } else if (size > 0) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
+  }
+  void PutLarge(const char* bytes, std::size_t size);
+  void PutLargeBlanks(std::size_t size);
+
+  // Large enough that a file sink sees few, big writes; small enough to stay in cache.
+  static constexpr std::size_t kCapacity = std::size_t{1} << 16;
 
   OutputSink& sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   int column_ = 1;
 };
 

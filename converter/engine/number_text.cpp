@@ -1,41 +1,312 @@
 #include "engine/number_text.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string_view>
 #include <system_error>
 
 namespace polnex {
 
 namespace {
 
-// Fixed-point text with the given number of decimals, rounded as printf rounds the
-// double (the exact binary value decides; exact ties go to even).
-std::string FixedText(double value, int decimals) {
+// The exact route: std::to_chars rounds the stored double itself (the exact binary
+// value decides; exact ties go to even), for any value.
+void AppendFixedExact(std::string& out, double value, int decimals) {
   char buf[400];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return "0";  // only for non-finite values, which no field decodes to
-  std::string text(buf, end);
+  if (ec != std::errc()) {  // only for non-finite values, which no field decodes to
+    out.push_back('0');
+    return;
+  }
+  std::string_view text(buf, static_cast<std::size_t>(end - buf));
   // A negative value that rounds to zero reads as zero.
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) {
+    text.remove_prefix(1);
+  }
+  out.append(text);
+}
+
+void AppendStrFormExact(std::string& out, double value) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  if (ec != std::errc()) {
+    out.append(" 0");
+    return;
+  }
+  std::string_view digits(buf, static_cast<std::size_t>(end - buf));
+  const bool negative = digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.remove_prefix(1);
+  out.push_back(negative ? '-' : ' ');
+  for (char c : digits) out.push_back(c == 'e' ? 'E' : c);
+}
+
+// The quick route for the values a job holds (angles, heights, distances): the same
+// rounding of the exact binary value, done in integers, without the general routine's
+// cost, since a conversion formats tens of millions of numbers. Where it cannot be
+// sure it declines and the exact route is taken.
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t kPow10[] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull,
+                                    10000000000000000000ull};
+// The same powers as doubles: all exact.
+constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                   1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                   1e14, 1e15, 1e16, 1e17, 1e18};
+
+// value * 10^s rounded to a whole number, ties to even, exactly: a double is m * 2^k
+// with a 53-bit m, so value * 10^s = m * 5^s * 2^(k + s), which 128 bits hold for
+// s <= 18, and the bits shifted out decide the rounding. value > 0 and finite; false
+// when the result would not be below 2^63.
+bool ScaledRoundExact(double value, int s, std::uint64_t& n) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>(bits >> 52) & 0x7FF;
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int k = -1074;
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    k = biased - 1075;
+  }
+  // 10^s / 2^s is 5^s exactly; 5^18 < 2^42, so x < 2^95.
+  const Wide x = Wide{m} * (kPow10[s] >> s);
+  const int shift = k + s;
+  if (shift >= 0) {
+    if (shift > 62 || (x >> (63 - shift)) != 0) return false;
+    n = static_cast<std::uint64_t>(x << shift);
+    return true;
+  }
+  const int t = -shift;
+  if (t >= 96) {  // below one half
+    n = 0;
+    return true;
+  }
+  Wide q = x >> t;
+  const Wide rest = x - (q << t);
+  const Wide half = Wide{1} << (t - 1);
+  if (rest > half || (rest == half && (q & 1))) ++q;
+  if (q >> 63) return false;
+  n = static_cast<std::uint64_t>(q);
+  return true;
+}
+
+// The same result, first from the double product: it lies within y * 2^-53 of the
+// exact value, so unless its fraction is that close to one half the nearest whole
+// number is already certain.
+bool ScaledRound(double value, int s, std::uint64_t& n) {
+  const double y = value * kPow10Double[s];
+  if (y < 0x1p52) {
+    const auto whole = static_cast<std::uint64_t>(y);
+    const double fraction = y - static_cast<double>(whole);  // exact
+    const double off_half = fraction > 0.5 ? fraction - 0.5 : 0.5 - fraction;
+    if (off_half > y * 0x1p-51) {
+      n = whole + (fraction > 0.5 ? 1 : 0);
+      return true;
+    }
+  }
+  return ScaledRoundExact(value, s, n);
+}
+
+// Two decimal digits at a time: 00 01 02 ... 99.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+std::size_t CountDigits(std::uint64_t n) {
+  // log10 from the bit width (1233 / 4096 is just above log10(2)), then one correction.
+  const auto guess = static_cast<std::size_t>((std::bit_width(n | 1) * 1233) >> 12);
+  return guess + 1 - (n < kPow10[guess] ? 1 : 0);
+}
+
+// Exactly eight digits of v < 10^8, leading zeros included, two at a time.
+void EightDigits(std::uint32_t v, char* out) {
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+  std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+  std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
+// Decimal digits of n, at least `min_digits` (at most 24) of them, leading zeros
+// included; out holds 24.
+std::size_t Digits(std::uint64_t n, char* out, std::size_t min_digits) {
+  std::size_t count = CountDigits(n);
+  if (count < min_digits) count = min_digits;
+  // Eight-digit groups, right-aligned; the last `count` digits are the number.
+  char groups[24];
+  EightDigits(static_cast<std::uint32_t>(n % 100000000), groups + 16);
+  if (count > 8) {
+    n /= 100000000;
+    EightDigits(static_cast<std::uint32_t>(n % 100000000), groups + 8);
+    if (count > 16) EightDigits(static_cast<std::uint32_t>(n / 100000000), groups);
+  }
+  std::memcpy(out, groups + 24 - count, count);
+  return count;
+}
+
+// Fixed-point text with `decimals` (1 to 3) decimals into buf (40 bytes); 0 when the
+// quick route declines.
+std::size_t FixedQuick(double value, int decimals, char* buf) {
+  const double magnitude = value < 0 ? -value : value;
+  if (!(magnitude < 1e15)) return 0;  // also NaN
+  std::uint64_t n = 0;
+  if (magnitude != 0 && !ScaledRound(magnitude, decimals, n)) return 0;
+  std::size_t size = 0;
+  if (value < 0 && n != 0) buf[size++] = '-';  // what rounds to zero reads as zero
+  const auto d = static_cast<std::size_t>(decimals);
+  char digits[24];
+  const std::size_t count = Digits(n, digits, d + 1);
+  std::memcpy(buf + size, digits, count - d);
+  size += count - d;
+  buf[size++] = '.';
+  std::memcpy(buf + size, digits + count - d, d);
+  return size + d;
+}
+
+bool AppendFixedQuick(std::string& out, double value, int decimals) {
+  char buf[40];
+  const std::size_t size = FixedQuick(value, decimals, buf);
+  if (size == 0) return false;
+  out.append(buf, size);
+  return true;
+}
+
+bool AppendStrFormQuick(std::string& out, double value) {
+  const double magnitude = value < 0 ? -value : value;
+  // Outside this range the Str form takes the exponent form.
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return false;
+  // The decimal exponent: from the digits of the whole part, or from the powers below 1.
+  int e10 = 0;
+  if (magnitude >= 1) {
+    e10 = static_cast<int>(CountDigits(static_cast<std::uint64_t>(magnitude))) - 1;
+  } else {
+    static constexpr double kPowersBelowOne[] = {1e-1, 1e-2, 1e-3, 1e-4};
+    e10 = -1;
+    while (e10 > -4 && magnitude < kPowersBelowOne[-e10 - 1]) --e10;
+  }
+  // 15 significant digits: magnitude * 10^(14 - e10) rounded, within [10^14, 10^15].
+  std::uint64_t n = 0;
+  if (!ScaledRound(magnitude, 14 - e10, n)) return false;
+  if (n < kPow10[14]) {  // the decimal powers below 1 are not exact as doubles
+    if (--e10 < -4 || !ScaledRound(magnitude, 14 - e10, n)) return false;
+  }
+  if (n >= kPow10[15]) {
+    if (n != kPow10[15]) return false;
+    n = kPow10[14];  // rounded up to the next power of ten
+    if (++e10 > 14) return false;
+  }
+  if (n < kPow10[14] || n >= kPow10[15]) return false;
+
+  // No trailing zeros: take them off the number before its digits are made.
+  // (Constant divisors, so that they become multiplications.)
+  std::size_t count = 15;
+  if (n % 100000000 == 0) {
+    n /= 100000000;
+    count -= 8;
+  }
+  if (n % 10000 == 0) {
+    n /= 10000;
+    count -= 4;
+  }
+  if (n % 100 == 0) {
+    n /= 100;
+    count -= 2;
+  }
+  if (n % 10 == 0) {
+    n /= 10;
+    count -= 1;
+  }
+  char digits[24];
+  Digits(n, digits, count);
+
+  char buf[40];
+  std::size_t size = 0;
+  buf[size++] = value < 0 ? '-' : ' ';
+  if (e10 < 0) {
+    // No "0" before the decimal point: .5, .0001
+    buf[size++] = '.';
+    for (int z = -1; z > e10; --z) buf[size++] = '0';
+    std::memcpy(buf + size, digits, count);
+    size += count;
+  } else {
+    const auto whole = static_cast<std::size_t>(e10) + 1;
+    if (count <= whole) {
+      std::memcpy(buf + size, digits, count);
+      std::memset(buf + size + count, '0', whole - count);
+      size += whole;
+    } else {
+      std::memcpy(buf + size, digits, whole);
+      size += whole;
+      buf[size++] = '.';
+      std::memcpy(buf + size, digits + whole, count - whole);
+      size += count - whole;
+    }
+  }
+  out.append(buf, size);
+  return true;
+}
+#else
+std::size_t FixedQuick(double, int, char*) { return 0; }
+bool AppendFixedQuick(std::string&, double, int) { return false; }
+bool AppendStrFormQuick(std::string&, double) { return false; }
+#endif
+
+void AppendFixedText(std::string& out, double value, int decimals) {
+  if (!AppendFixedQuick(out, value, decimals)) AppendFixedExact(out, value, decimals);
+}
+
+std::string FixedText(double value, int decimals) {
+  std::string text;
+  AppendFixedText(text, value, decimals);
   return text;
 }
 
 }  // namespace
 
-std::string StrForm(double value) {
-  if (value == 0) return " 0";
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-  if (ec != std::errc()) return " 0";
-  std::string digits(buf, end);
-  for (char& c : digits) {
-    if (c == 'e') c = 'E';
+void AppendStrForm(std::string& out, double value) {
+  if (value == 0) {
+    out.append(" 0");
+    return;
   }
-  const bool negative = digits.front() == '-';
-  if (negative) digits.erase(0, 1);
-  if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.erase(0, 1);
-  return (negative ? "-" : " ") + digits;
+  if (!AppendStrFormQuick(out, value)) AppendStrFormExact(out, value);
+}
+
+void AppendFixed(std::string& out, double value) { AppendFixedText(out, value, 2); }
+
+void AppendDistance(std::string& out, double value) { AppendFixedText(out, value, 3); }
+
+std::string StrForm(double value) {
+  std::string text;
+  AppendStrForm(text, value);
+  return text;
 }
 
 std::string TrimmedStr(double value) {
@@ -49,11 +320,33 @@ std::string FormatFixed(double value) { return FixedText(value, 2); }
 std::string FormatDistance(double value) { return FixedText(value, 3); }
 
 std::string FormatSeconds(double value) {
-  std::string text = FixedText(value, 1);
-  const std::size_t sign = text.front() == '-' ? 1 : 0;
+#if defined(__SIZEOF_INT128__)
+  // Every decoded angle has seconds below 100: three digits and the point.
+  std::uint64_t n = 0;
+  if (value >= 0 && value < 99 && ScaledRound(value, 1, n) && n < 1000) {
+    const auto tenths = static_cast<std::uint32_t>(n);
+    const char text[4] = {static_cast<char>('0' + tenths / 100),
+                          static_cast<char>('0' + tenths / 10 % 10), '.',
+                          static_cast<char>('0' + tenths % 10)};
+    return std::string(text, 4);
+  }
+#endif
+  char buf[40];
+  std::size_t size = FixedQuick(value, 1, buf);
+  if (size == 0) {
+    std::string text = FixedText(value, 1);
+    if (text.size() > 3) return text;  // already two integer digits or more
+    size = text.size();
+    std::memcpy(buf, text.data(), size);
+  }
+  const std::size_t sign = buf[0] == '-' ? 1 : 0;
   // At least two integer digits: "5.3" -> "05.3".
-  if (text.find('.') - sign < 2) text.insert(text.begin() + static_cast<std::ptrdiff_t>(sign), '0');
-  return text;
+  if (size - sign == 3) {
+    std::memmove(buf + sign + 1, buf + sign, 3);
+    buf[sign] = '0';
+    ++size;
+  }
+  return std::string(buf, size);
 }
 
 std::string DateText(const LocalTime& t) {

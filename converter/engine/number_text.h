@@ -14,6 +14,13 @@ std::string StrForm(double value);
 // The Str form without its leading blank.
 std::string TrimmedStr(double value);
 
+// The same texts appended to `out`. The record loop formats millions of numbers into
+// texts it keeps from record to record; appending costs no allocation once they have
+// grown to size.
+void AppendStrForm(std::string& out, double value);
+void AppendFixed(std::string& out, double value);     // "Fixed"
+void AppendDistance(std::string& out, double value);  // "####0.000"
+
 // "Fixed": at least one integer digit, exactly two decimals (5 -> "5.00").
 std::string FormatFixed(double value);
 // "####0.000": at least one integer digit, exactly three decimals (12.5 -> "12.500").

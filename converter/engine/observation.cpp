@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/description_markers.h"
 #include "engine/number_text.h"
 #include "engine/obs.h"
 #include "engine/phases.h"
@@ -55,8 +56,16 @@ void AssignPointStr(std::string& out, std::int64_t point) {
   out.assign(buf, end);
 }
 
-bool ContainsTape(std::string_view description) {
-  return description.find("TAPE") != std::string_view::npos;
+// The texts of the run state are rewritten in place, record after record: once they
+// have grown to size no number costs an allocation.
+void SetStr(std::string& out, std::string_view letter, double value) {
+  out.assign(letter);
+  AppendStrForm(out, value);
+}
+
+void SetFixed(std::string& out, double value) {
+  out.clear();
+  AppendFixed(out, value);
 }
 
 // Which feature values a record kind takes from a matching entry.
@@ -150,7 +159,7 @@ class RecordLoop {
         s_.SecondDesc = second.FeatureDesc;
         s_.SecondComment = second.FeatureComment;
       }
-      if (!ContainsTape(e.FeatureDesc)) {
+      if (!IsTaped(e.FeatureDesc)) {
         s_.ObsKind = " ";
       } else {
         // Remembered for the synthetic setup of the taped pass: the tape runs at a
@@ -168,7 +177,7 @@ class RecordLoop {
 
   void Setup(const RawRecord& r) {
     AssignPointStr(s_.StationText, r.PointNo);
-    s_.StationHtText = FormatFixed(r.height);
+    SetFixed(s_.StationHtText, r.height);
     Lookup(r, LookupFor::kSetupOrBacksight);
     WriteObsStation(obs_, prefix_, Trimmed(s_.StationText), Trimmed(s_.LkDesc));
     WriteObsStationHeight(obs_, Trimmed(s_.StationHtText));
@@ -176,14 +185,14 @@ class RecordLoop {
 
   void BacksightDirection(const RawRecord& r) {
     AssignPointStr(s_.BsPoint, r.PointNo);
-    s_.BsField1 = StrForm(r.horz.decimal);
+    SetStr(s_.BsField1, "", r.horz.decimal);
     s_.BsField1 += "NA";
     if (trv_) WriteTrvReferenceDirection(*trv_, s_.BsField1);
     // The following shots' backsight: the reference direction at a level sight of a
     // nominal 100 units, since this backsight measured no distance.
     s_.BsField2 = "90.0000Z";
     s_.BsField3 = "100.0";
-    s_.BsHt = FormatFixed(r.height);
+    SetFixed(s_.BsHt, r.height);
     Lookup(r, LookupFor::kSetupOrBacksight);
     CleanDescription(s_.LkDesc, curve_code_, clean_);
     WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_);
@@ -195,18 +204,15 @@ class RecordLoop {
     // one when the backsight point changes here.
     if (r.PointNo != s_.BsLastPt) {
       AssignPointStr(s_.PrevBsPoint, s_.BsLastPt);
-      s_.PrevBsHt = FormatFixed(s_.BsLastPt == 0 ? r.height : s_.BsLastHt);
+      SetFixed(s_.PrevBsHt, s_.BsLastPt == 0 ? r.height : s_.BsLastHt);
     }
     s_.BsLastHt = r.height;
     s_.BsLastPt = r.PointNo;
     AssignPointStr(s_.BsPoint, r.PointNo);
-    s_.BsField1 = "7";
-    s_.BsField1 += StrForm(r.horz.decimal);
-    s_.BsField2 = "Z";
-    s_.BsField2 += StrForm(r.vert.decimal);
-    s_.BsField3 = "S";
-    s_.BsField3 += StrForm(r.distance);
-    s_.BsHt = FormatFixed(r.height);
+    SetStr(s_.BsField1, "7", r.horz.decimal);
+    SetStr(s_.BsField2, "Z", r.vert.decimal);
+    SetStr(s_.BsField3, "S", r.distance);
+    SetFixed(s_.BsHt, r.height);
     Lookup(r, LookupFor::kSetupOrBacksight);
     CleanDescription(s_.LkDesc, curve_code_, clean_);
     WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_);
@@ -244,13 +250,10 @@ class RecordLoop {
     s_.TravStation = s_.StationText;
     s_.TravStationHt = s_.StationHtText;
     AssignPointStr(s_.TravPoint, r.PointNo);
-    s_.FsField1 = "7";
-    s_.FsField1 += StrForm(r.horz.decimal);
-    s_.FsField2 = "Z";
-    s_.FsField2 += StrForm(r.vert.decimal);
-    s_.ShotHt = FormatFixed(r.height);
-    s_.FsField3 = "S";
-    s_.FsField3 += StrForm(r.distance);
+    SetStr(s_.FsField1, "7", r.horz.decimal);
+    SetStr(s_.FsField2, "Z", r.vert.decimal);
+    SetFixed(s_.ShotHt, r.height);
+    SetStr(s_.FsField3, "S", r.distance);
     Lookup(r, LookupFor::kTraverseShot);
     s_.TravDesc = s_.LkDesc;
     if (trv_) {
@@ -268,10 +271,10 @@ class RecordLoop {
     s_.SideStation = s_.StationText;
     s_.SideStationHt = s_.StationHtText;
     AssignPointStr(s_.SidePoint, r.PointNo);
-    horz_text_ = StrForm(r.horz.decimal);
-    zenith_text_ = StrForm(r.vert.decimal);
-    distance_text_ = StrForm(r.distance);
-    s_.ShotHt = FormatFixed(r.height);
+    SetStr(horz_text_, "", r.horz.decimal);
+    SetStr(zenith_text_, "", r.vert.decimal);
+    SetStr(distance_text_, "", r.distance);
+    SetFixed(s_.ShotHt, r.height);
     Lookup(r, LookupFor::kSideshot);
     if (trv_) {
       WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);

@@ -1,7 +1,7 @@
 #include "engine/raw_file.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/number_text.h"
 
@@ -18,18 +18,31 @@ std::uint32_t U32(const std::uint8_t* p) {
 
 }  // namespace
 
-double AngleParts::degreesValue() const { return std::strtod(degrees.c_str(), nullptr); }
+double AngleParts::degreesValue() const {
+  // The text is blanks and digits: its number is that of the digits.
+  double value = 0;
+  std::size_t i = 0;
+  while (i < degrees.size() && degrees[i] == ' ') ++i;
+  for (; i < degrees.size() && degrees[i] >= '0' && degrees[i] <= '9'; ++i) {
+    value = value * 10 + (degrees[i] - '0');
+  }
+  return value;
+}
 
 AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
   AngleParts parts;
   const double a = stored / 100000.0;
   const double d = std::trunc(a);
 
-  std::string t = std::to_string(static_cast<long long>(d));
-  if (horizontal && t.size() > 3) t.resize(3);
-  if (d < 10) t.insert(0, " ");
-  if (d < 100) t.insert(0, " ");
-  parts.degrees = std::move(t);
+  // Every record decodes two angles: the texts are built without temporaries.
+  char digits[16];
+  std::size_t length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits,
+                                             static_cast<std::uint32_t>(d)).ptr - digits);
+  if (horizontal && length > 3) length = 3;
+  const std::size_t blanks = (d < 10 ? 1 : 0) + (d < 100 ? 1 : 0);
+  parts.degrees.assign(blanks, ' ');
+  parts.degrees.append(digits, length);
 
   const double m = (a - d) * 100;
   double mi = std::trunc(m);
@@ -41,8 +54,10 @@ AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
     s = 0;
   }
 
-  parts.minutes = std::to_string(static_cast<long long>(mi));
-  if (mi < 10) parts.minutes.insert(0, "0");
+  length = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(mi)).ptr - digits);
+  parts.minutes.assign(mi < 10 ? 1 : 0, '0');
+  parts.minutes.append(digits, length);
   parts.seconds = FormatSeconds(s);
   parts.decimal = d + mi / 60 + s / 3600;
   return parts;
