@@ -174,6 +174,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {3, 0, 0}}),
     [](const ::testing::TestParamInfo<NotesCase>& p) { return std::string(p.param.name); });
 
+// A note of one block (count byte 1, or 0 taken as 1) is one entry: its marker writes
+// one line of stars and zone blanks, and the next marker starts on the next note.
+TEST(NoteMarker, AOneBlockNoteWritesOneLine) {
+  for (const std::uint8_t count : {std::uint8_t{1}, std::uint8_t{0}}) {
+    SCOPED_TRACE(static_cast<int>(count));
+    PhaseRun run;
+    NotesFile notes;
+    for (int i = 0; i < 4; ++i) notes.Note(1, {});
+    run.ctx.notes_bytes = notes.Note(count, {}).Note(2, {kPiece25}).bytes;
+    RunNotesPass(run.ctx);
+    Markers(run, 7);
+    EXPECT_EQ(run.TrvLines(), (std::vector<std::string>{"RE,*****      ",
+                                                       "RE,*****      " + kPiece25, "RE, *****"}));
+    EXPECT_EQ(run.ObsLines(), (std::vector<std::string>{"R 99 *****    ",
+                                                       "R 99 *****    " + kPiece25, "R 99 *****"}));
+  }
+}
+
 TEST(NotesPass, ASecondRunKeepsNothingOfTheFirst) {
   PhaseRun run;
   run.ctx.notes_bytes = NotesFile().Note(2, {kPiece25}).bytes;
