@@ -23,8 +23,11 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Each build folder's tests keep their scratch files in its own test-tmp/, so two
+# suites run at once (a normal and a sanitizer build, two clones) never share them.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@rm -rf $(BUILD)/test-tmp && mkdir -p $(BUILD)/test-tmp
+	@cd $(BUILD) && TEST_TMPDIR=$(abspath $(BUILD))/test-tmp/ ctest --output-on-failure -j $(JOBS)
 
 # ansiterm.trm and polnex-convert.exe cross-built for Windows (docs/windows.md), in
 # $(BUILD)/windows/x86_64/ and, 32-bit, $(BUILD)/windows/i686/.
