@@ -271,12 +271,14 @@ class RecordLoop {
     s_.SideStation = s_.StationText;
     s_.SideStationHt = s_.StationHtText;
     AssignPointStr(s_.SidePoint, r.PointNo);
-    SetStr(horz_text_, "", r.horz.decimal);
-    SetStr(zenith_text_, "", r.vert.decimal);
-    SetStr(distance_text_, "", r.distance);
     SetFixed(s_.ShotHt, r.height);
     Lookup(r, LookupFor::kSideshot);
     if (trv_) {
+      // The sideshot's foresight texts serve only this record; the run state keeps
+      // none of them.
+      SetStr(horz_text_, "", r.horz.decimal);
+      SetStr(zenith_text_, "", r.vert.decimal);
+      SetStr(distance_text_, "", r.distance);
       WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);
       WriteTrvSideshotForesight(*trv_, horz_text_, zenith_text_, distance_text_);
     }

@@ -4,8 +4,9 @@
 // markers. Two measurements:
 //   RecordLoop     the headers and the record loop into sinks that only count bytes;
 //   RunConversion  the whole run on files in a temporary folder.
-// Peak memory (getrusage) is reported per run of the program: run one benchmark at a
-// time (--benchmark_filter) to see that it follows the input, not the output.
+// Peak memory (getrusage) is the program's peak so far: run one benchmark at a time
+// (--benchmark_filter=RunConversion/250000, then /1000000) to see that it follows
+// the input (18 bytes a record), not the output (some 290 bytes a record).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -124,12 +126,14 @@ std::string GenerateFeatureFile(std::size_t entries) {
 }
 
 struct GeneratedJob {
-  std::vector<std::uint8_t> raw = GenerateRawFile(kRecords);
+  std::vector<std::uint8_t> raw;
   std::string features = GenerateFeatureFile(kFeatures);
 };
 
-const GeneratedJob& Generated() {
-  static const GeneratedJob job;
+const GeneratedJob& Generated(std::size_t records) {
+  static std::map<std::size_t, GeneratedJob> jobs;
+  GeneratedJob& job = jobs[records];
+  if (job.raw.empty()) job.raw = GenerateRawFile(records);
   return job;
 }
 
@@ -140,7 +144,8 @@ void ReportPeakMemory(benchmark::State& state) {
 }
 
 void BM_RecordLoop(benchmark::State& state) {
-  const GeneratedJob& generated = Generated();
+  const auto records = static_cast<std::size_t>(state.range(0));
+  const GeneratedJob& generated = Generated(records);
   // The table as the feature load leaves it, loaded once through the real reader.
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "polnex_bench_loop";
@@ -178,14 +183,15 @@ void BM_RecordLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(written);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
   state.counters["output_MB"] = static_cast<double>(written) / 1e6;
   ReportPeakMemory(state);
   std::filesystem::remove_all(dir);
 }
 
 void BM_RunConversion(benchmark::State& state) {
-  const GeneratedJob& generated = Generated();
+  const auto records = static_cast<std::size_t>(state.range(0));
+  const GeneratedJob& generated = Generated(records);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "polnex_bench_run";
   std::filesystem::create_directories(dir);
   {
@@ -206,15 +212,20 @@ void BM_RunConversion(benchmark::State& state) {
     written = std::filesystem::file_size(job.ObsPath) + std::filesystem::file_size(job.TrvPath);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
   state.counters["output_MB"] = static_cast<double>(written) / 1e6;
   ReportPeakMemory(state);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
 
-BENCHMARK(BM_RecordLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RunConversion)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The job of the target; a quarter of it shows that peak memory follows the input.
+BENCHMARK(BM_RecordLoop)->Arg(kRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunConversion)
+    ->Arg(kRecords / 4)
+    ->Arg(kRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 }  // namespace polnex
