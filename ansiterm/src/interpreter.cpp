@@ -80,7 +80,7 @@ const unsigned char *print_run(TermEmul &e, const unsigned char *p, const unsign
 }
 
 void clear_rect(TermEmul &e, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-    ClearRectBuffer = {left, top, right, bottom};
+    platform::set_rect(&ClearRectBuffer, left, top, right, bottom);
     e.Callbacks.ClearRect(&ClearRectBuffer);
 }
 
@@ -195,29 +195,10 @@ void select_graphic_rendition(TermEmul &e) {
     e.Callbacks.SetAttr(attr);
 }
 
-char *put_decimal(char *out, std::int32_t value) {
-    char digits[12];
-    int n = 0;
-    std::uint32_t v = static_cast<std::uint32_t>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0) *out++ = digits[--n];
-    return out;
-}
-
 // ESC [ row ; col R, 1-based; a pending wrap reports column 81.
 void cursor_position_report(TermEmul &e) {
-    char *p = ReportBuffer;
-    *p++ = static_cast<char>(kEsc);
-    *p++ = '[';
-    p = put_decimal(p, e.nRow + 1);
-    *p++ = ';';
-    p = put_decimal(p, e.nCol + 1);
-    *p++ = 'R';
-    *p = '\0';
-    e.Callbacks.SendString(ReportBuffer, static_cast<std::int32_t>(p - ReportBuffer));
+    const std::size_t length = platform::format_position_report(ReportBuffer, sizeof ReportBuffer, e.nRow + 1, e.nCol + 1);
+    e.Callbacks.SendString(ReportBuffer, static_cast<std::int32_t>(length));
 }
 
 // Moves by a count; a missing or 0 count means 1. Clamped without overflow.

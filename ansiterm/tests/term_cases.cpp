@@ -161,6 +161,8 @@ std::vector<TermCase> build() {
     add({.name = "ReportAtPendingWrap", .steps = {prep(x80), write("\033[6n")}, .trace = join({sent("\033[1;81R"), end(80, 0)})});
     add({.name = "ReportAtLastCell", .steps = {prep("\033[25;80H"), write("\033[6n")},
          .trace = join({sent("\033[25;80R"), end(79, 24)})});
+    add({.name = "ReportLongestAtPendingWrapOnRow24", .steps = {prep("\033[25;1H" + x80), write("\033[6n")},
+         .trace = join({sent("\033[25;81R"), end(80, 24)})});
     add({.name = "StatusOtherThan6DoesNothing", .steps = {write("\033[5n")}, .trace = end(0, 0)});
 
     // ---- erase in line ----------------------------------------------------

@@ -1,11 +1,12 @@
 // The services the terminal module takes from its platform, in one narrow seam:
 // movable local memory with a lock count, window properties, the modal dialog and
-// its check boxes, the alert sound, and the module's load notification.
+// its check boxes, the alert sound, filling a rectangle, formatting the
+// cursor-position report, and the module's load notification.
 //
 // The Linux build implements these in platform_linux.cpp; a Windows build maps them
 // one to one onto LocalAlloc/LocalLock/LocalUnlock/LocalFree, SetPropA/GetPropA/
 // RemovePropA, DialogBoxParamA/EndDialog/CheckDlgButton/IsDlgButtonChecked,
-// MessageBeep and DllMain.
+// MessageBeep, SetRect, wsprintfA and DllMain.
 #ifndef ANSITERM_PLATFORM_H
 #define ANSITERM_PLATFORM_H
 
@@ -44,6 +45,16 @@ unsigned is_dlg_button_checked(Window dialog, int control_id);
 
 // The platform's alert sound of the given type (0: the default sound).
 void message_beep(unsigned type);
+
+// Stores the four values in the rectangle exactly as given (nothing is reordered, so
+// left may exceed right); false when there is no rectangle.
+bool set_rect(TermRect *rect, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+
+// Formats the cursor-position report: ESC, '[', row, ';', col, 'R', the numbers in
+// plain decimal, then a NUL, into the size bytes at buffer. Returns the length
+// without the NUL. A report that does not fit is cut to size - 1 bytes (nothing is
+// written when size is 0), so the result never exceeds size - 1.
+std::size_t format_position_report(char *buffer, std::size_t size, std::int32_t row, std::int32_t col);
 
 } // namespace ansiterm::platform
 

@@ -127,6 +127,26 @@ void message_beep(unsigned) {
     std::fflush(stderr);
 }
 
+bool set_rect(TermRect *rect, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    if (rect == nullptr) return false;
+    rect->left = left;
+    rect->top = top;
+    rect->right = right;
+    rect->bottom = bottom;
+    return true;
+}
+
+std::size_t format_position_report(char *buffer, std::size_t size, std::int32_t row, std::int32_t col) {
+    if (size == 0) return 0;
+    const int n = std::snprintf(buffer, size, "\x1b[%d;%dR", static_cast<int>(row), static_cast<int>(col));
+    if (n < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    const auto length = static_cast<std::size_t>(n);
+    return length < size ? length : size - 1;
+}
+
 namespace {
 // The shared object's load and unload stand in for the platform's notification.
 // The instance handle is an address inside the module.

@@ -1,10 +1,13 @@
 // Windows implementation of the module's platform services: each one is the
-// Windows API call of the same name, so the emulator record lives in a movable
-// local memory block, the dialog is the real modal dialog from the module's own
-// template, and the window property is a real window property.
+// Windows API call of the same name (SetRect for the rectangle, wsprintfA for the
+// report), so the emulator record lives in a movable local memory block, the dialog
+// is the real modal dialog from the module's own template, and the window property
+// is a real window property.
 #include "platform.h"
 
 #include <windows.h>
+
+#include <cstring>
 
 namespace ansiterm::platform {
 
@@ -43,6 +46,38 @@ unsigned is_dlg_button_checked(Window dialog, int control_id) {
 }
 
 void message_beep(unsigned type) { MessageBeep(type); }
+
+// SetRect fills the platform's own rectangle, whose fields are 32 bits as well.
+static_assert(sizeof(LONG) == sizeof(std::int32_t), "a rectangle's fields are 32-bit on Windows");
+
+bool set_rect(TermRect *rect, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    if (rect == nullptr) return false;
+    RECT r;
+    if (SetRect(&r, left, top, right, bottom) == FALSE) return false;
+    rect->left = r.left;
+    rect->top = r.top;
+    rect->right = r.right;
+    rect->bottom = r.bottom;
+    return true;
+}
+
+namespace {
+// wsprintfA takes no buffer size (and writes at most 1024 bytes): it formats into
+// this many bytes, enough for the longest report of any two 32-bit numbers,
+// ESC [ -2147483648 ; -2147483648 R and the NUL (27 bytes).
+constexpr std::size_t kReportText = 32;
+} // namespace
+
+std::size_t format_position_report(char *buffer, std::size_t size, std::int32_t row, std::int32_t col) {
+    if (size == 0) return 0;
+    char text[kReportText];
+    const int n = wsprintfA(text, "\x1b[%d;%dR", static_cast<int>(row), static_cast<int>(col));
+    std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (length >= size) length = size - 1;
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    return length;
+}
 
 } // namespace ansiterm::platform
 
