@@ -83,6 +83,7 @@ constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // s <= 18, and the bits shifted out decide the rounding. value > 0 and finite; false
 // when the result would not be below 2^63.
 bool ScaledRoundExact(double value, int s, std::uint64_t& n) {
+  if (s < 0 || s > 18) return false;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto biased = static_cast<int>(bits >> 52) & 0x7FF;
   std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
@@ -117,6 +118,7 @@ bool ScaledRoundExact(double value, int s, std::uint64_t& n) {
 // exact value, so unless its fraction is that close to one half the nearest whole
 // number is already certain.
 bool ScaledRound(double value, int s, std::uint64_t& n) {
+  if (s < 0 || s > 18) return false;
   const double y = value * kPow10Double[s];
   if (y < 0x1p52) {
     const auto whole = static_cast<std::uint64_t>(y);
