@@ -307,7 +307,7 @@ class RecordLoop {
     WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
                         r.vert, r.DistSpc, r.distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
-    // A second feature's comment of a single character (a lone blank) is no comment.
+    // A second feature writes its comment only when it is longer than one character.
     if (s_.SecondComment.size() > 1) WriteObsComment(obs_, kind, s_.SecondComment);
     s_.SecondFeature = false;
   }
