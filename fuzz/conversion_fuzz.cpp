@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,8 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.TrvWanted) Require(trv.rfind("VE,1.0\r\n", 0) == 0 && Ended(trv), "the TRV file is whole");
     expected.push_back(job.ObsPath.substr(dir.size() + 1));
     if (options.TrvWanted) expected.push_back(job.TrvPath.substr(dir.size() + 1));
-    if (has_ctx && !has_pf) expected.push_back(job.PfPath.substr(dir.size() + 1));
   }
+  // The point-feature file is built (whole) before the outputs are written; a run
+  // that fails later keeps it, as it keeps one the user made.
+  const bool pf_built = has_ctx && !has_pf && std::filesystem::exists(job.PfPath);
+  Require(!completed || !has_ctx || has_pf || pf_built, "a point-name file gives a point-feature file");
+  if (pf_built) expected.push_back(job.PfPath.substr(dir.size() + 1));
   std::sort(expected.begin(), expected.end());
   expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
   Require(polnex::fuzz::DirNames(dir) == expected, "a run leaves its outputs and nothing else");
