@@ -27,12 +27,12 @@ bool AllDigits(const std::string& text) {
 // Degrees right-aligned in three columns (the zenith's may run wider), minutes of
 // two digits at least, seconds in the "00.0" pattern.
 void CheckAngle(const polnex::AngleParts& angle, bool horizontal, std::uint32_t stored) {
-  const std::string& deg = angle.degrees;
+  const std::string deg(angle.degrees());
   Require(horizontal ? deg.size() == 3 : deg.size() >= 3 && deg.size() <= 5, "degrees text width");
   const std::size_t first_digit = deg.find_first_not_of(' ');
   Require(first_digit != std::string::npos && AllDigits(deg.substr(first_digit)), "degrees text is digits");
-  Require(angle.minutes.size() >= 2 && AllDigits(angle.minutes), "minutes text is digits");
-  const std::string& sec = angle.seconds;
+  Require(angle.minutes().size() >= 2 && AllDigits(std::string(angle.minutes())), "minutes text is digits");
+  const std::string sec(angle.seconds());
   Require(sec.size() == 4 && sec[2] == '.' && AllDigits(sec.substr(0, 2)) && AllDigits(sec.substr(3)),
           "seconds text in the 00.0 pattern");
   // Every stored value is a non-negative angle: the top bit is no sign.

@@ -33,12 +33,12 @@ void DumpRawFile(std::span<const std::uint8_t> bytes, std::ostream& out) {
   char line[256];
   for (std::size_t n = 0; n < file.RecordCount(); ++n) {
     const RawRecord r = file.Record(n);
-    std::snprintf(line, sizeof line, "%8zu %4d %-21s %5u %8s %s %s %s %s %s %s %10s\r\n",
-                  1 + n * kRawRecordSize, r.RecType, RecordKindName(r.RecType),
-                  static_cast<unsigned>(r.PointNo), FormatFixed(r.height).c_str(),
-                  r.horz.degrees.c_str(), r.horz.minutes.c_str(), r.horz.seconds.c_str(),
-                  r.vert.degrees.c_str(), r.vert.minutes.c_str(), r.vert.seconds.c_str(),
-                  FormatDistance(r.distance).c_str());
+    std::snprintf(line, sizeof line, "%8zu %4d %-21s %5u %8s", 1 + n * kRawRecordSize,
+                  r.RecType, RecordKindName(r.RecType), static_cast<unsigned>(r.PointNo),
+                  FormatFixed(r.height).c_str());
+    // Each angle as degrees, minutes and seconds with a blank between them.
+    out << line << ' ' << r.horz.text() << ' ' << r.vert.text();
+    std::snprintf(line, sizeof line, " %10s\r\n", FormatDistance(r.distance).c_str());
     out << line;
   }
   if (file.TrailingBytes() != 0) {

@@ -321,18 +321,31 @@ std::string FormatFixed(double value) { return FixedText(value, 2); }
 
 std::string FormatDistance(double value) { return FixedText(value, 3); }
 
-std::string FormatSeconds(double value) {
+void WriteSeconds(double value, char* out) {
+  // Tenths of a second, rounded as the fixed-point text rounds them.
+  std::uint64_t tenths = 0;
+  bool rounded = false;
 #if defined(__SIZEOF_INT128__)
+  rounded = ScaledRound(value, 1, tenths);
+#endif
+  if (!rounded) {
+    for (const char c : FixedText(value, 1)) {
+      if (c != '.') tenths = tenths * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+  }
+  out[0] = static_cast<char>('0' + tenths / 100);
+  out[1] = static_cast<char>('0' + tenths / 10 % 10);
+  out[2] = '.';
+  out[3] = static_cast<char>('0' + tenths % 10);
+}
+
+std::string FormatSeconds(double value) {
   // Every decoded angle has seconds below 100: three digits and the point.
-  std::uint64_t n = 0;
-  if (value >= 0 && value < 99 && ScaledRound(value, 1, n) && n < 1000) {
-    const auto tenths = static_cast<std::uint32_t>(n);
-    const char text[4] = {static_cast<char>('0' + tenths / 100),
-                          static_cast<char>('0' + tenths / 10 % 10), '.',
-                          static_cast<char>('0' + tenths % 10)};
+  if (value >= 0 && value < 99.95) {
+    char text[4];
+    WriteSeconds(value, text);
     return std::string(text, 4);
   }
-#endif
   char buf[40];
   std::size_t size = FixedQuick(value, 1, buf);
   if (size == 0) {

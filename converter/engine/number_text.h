@@ -27,6 +27,9 @@ std::string FormatFixed(double value);
 std::string FormatDistance(double value);
 // "00.0": at least two integer digits, exactly one decimal (5.26 -> "05.3").
 std::string FormatSeconds(double value);
+// The same text of 0 <= value < 99.95, always four characters, written to out[0..4):
+// the seconds of a decoded angle, kept in place.
+void WriteSeconds(double value, char* out);
 
 // A moment on the local 24-hour clock.
 struct LocalTime {

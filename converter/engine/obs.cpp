@@ -94,9 +94,9 @@ void WriteObsObservation(ColumnWriter& w, std::string_view kind, int height_spc,
                          const AngleParts& horizontal, const AngleParts& zenith, int dist_spc,
                          double distance) {
   w.Text("O").Text(kind).Text("01 ").Tab(17).Spc(height_spc).Text(height);
-  w.Tab(33).Text("01 ").Text(face).Text(" ");
-  w.Text(horizontal.degrees).Text(" ").Text(horizontal.minutes).Text(" ").Text(horizontal.seconds);
-  w.Tab(50).Text(zenith.degrees).Text(" ").Text(zenith.minutes).Text(" ").Text(zenith.seconds);
+  // An angle's text is its degrees, minutes and seconds with a blank between them.
+  w.Tab(33).Text("01 ").Text(face).Text(" ").Text(horizontal.text());
+  w.Tab(50).Text(zenith.text());
   // The blank after the zenith seconds is an item of its own: a zenith text wider than
   // usual pushes it past column 61, and the distance then starts a new line at 62.
   w.Text(" ").Tab(62).Spc(dist_spc).Text(FormatDistance(distance)).Tab(72).Text("S").End();
@@ -105,9 +105,7 @@ void WriteObsObservation(ColumnWriter& w, std::string_view kind, int height_spc,
 void WriteObsDirection(ColumnWriter& w, int height_spc, std::string_view height,
                        std::string_view face, const AngleParts& horizontal) {
   w.Text("O 04 ").Tab(17).Spc(height_spc).Text(height);
-  w.Tab(33).Text("01 ").Text(face).Text(" ");
-  w.Text(horizontal.degrees).Text(" ").Text(horizontal.minutes).Text(" ").Text(horizontal.seconds);
-  w.End();
+  w.Tab(33).Text("01 ").Text(face).Text(" ").Text(horizontal.text()).End();
 }
 
 void WriteObsComment(ColumnWriter& w, std::string_view kind, std::string_view comment) {

@@ -18,31 +18,27 @@ std::uint32_t U32(const std::uint8_t* p) {
 
 }  // namespace
 
-double AngleParts::degreesValue() const {
-  // The text is blanks and digits: its number is that of the digits.
-  double value = 0;
-  std::size_t i = 0;
-  while (i < degrees.size() && degrees[i] == ' ') ++i;
-  for (; i < degrees.size() && degrees[i] >= '0' && degrees[i] <= '9'; ++i) {
-    value = value * 10 + (degrees[i] - '0');
-  }
-  return value;
-}
-
 AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
   AngleParts parts;
   const double a = stored / 100000.0;
   const double d = std::trunc(a);
 
-  // Every record decodes two angles: the texts are built without temporaries.
-  char digits[16];
-  std::size_t length =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits,
-                                             static_cast<std::uint32_t>(d)).ptr - digits);
+  char* const text = parts.text_.data();
+  char* const text_end = text + parts.text_.size();
+  std::size_t at = 0;
+  if (d < 100) text[at++] = ' ';
+  if (d < 10) text[at++] = ' ';
+  char* const digits = text + at;
+  std::size_t length = static_cast<std::size_t>(
+      std::to_chars(digits, text_end, static_cast<std::uint32_t>(d)).ptr - digits);
   if (horizontal && length > 3) length = 3;
-  const std::size_t blanks = (d < 10 ? 1 : 0) + (d < 100 ? 1 : 0);
-  parts.degrees.assign(blanks, ' ');
-  parts.degrees.append(digits, length);
+  // The text is blanks and digits: its number is that of the digits.
+  for (std::size_t i = 0; i < length; ++i) {
+    parts.degrees_value_ = parts.degrees_value_ * 10 + (digits[i] - '0');
+  }
+  at += length;
+  parts.degrees_size_ = static_cast<std::uint8_t>(at);
+  text[at++] = ' ';
 
   const double m = (a - d) * 100;
   double mi = std::trunc(m);
@@ -54,11 +50,15 @@ AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
     s = 0;
   }
 
-  length = static_cast<std::size_t>(
-      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(mi)).ptr - digits);
-  parts.minutes.assign(mi < 10 ? 1 : 0, '0');
-  parts.minutes.append(digits, length);
-  parts.seconds = FormatSeconds(s);
+  const std::size_t minutes_start = at;
+  if (mi < 10) text[at++] = '0';
+  at = static_cast<std::size_t>(
+      std::to_chars(text + at, text_end, static_cast<std::uint32_t>(mi)).ptr - text);
+  parts.minutes_size_ = static_cast<std::uint8_t>(at - minutes_start);
+  text[at++] = ' ';
+  // 0 <= s <= 60 here, which the "00.0" pattern shows in four characters.
+  WriteSeconds(s, text + at);
+  parts.size_ = static_cast<std::uint8_t>(at + 4);
   parts.decimal = d + mi / 60 + s / 3600;
   return parts;
 }

@@ -3,10 +3,11 @@
 // Every record is decoded in full, whatever its type; a record kind simply ignores
 // the fields it does not use. Multi-byte fields are unsigned little-endian.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
 namespace polnex {
 
@@ -28,13 +29,34 @@ enum RawType : int {
   kDeleted = 252,
 };
 
-// An angle stored as packed DDD.MMSSs (value / 100000), taken apart.
-struct AngleParts {
-  std::string degrees;   // right-aligned to 3 characters ("  5", " 45", "123")
-  std::string minutes;   // two digits ("05")
-  std::string seconds;   // "00.0" pattern ("05.3")
-  double decimal = 0;    // decimal degrees from the repaired minutes and seconds
-  double degreesValue() const;  // the degrees text read as a number
+// An angle stored as packed DDD.MMSSs (value / 100000), taken apart. Its texts are
+// held in place, as the OBS records print them: degrees, a blank, minutes, a blank,
+// seconds ("123 45 30.0"). Every record decodes two angles; kept this way they cost
+// no allocation, and a record writes the whole angle as one item.
+class AngleParts {
+ public:
+  // Right-aligned to 3 characters ("  5", " 45", "123"); a zenith's may be wider.
+  std::string_view degrees() const { return {text_.data(), degrees_size_}; }
+  // Two digits ("05").
+  std::string_view minutes() const { return {text_.data() + degrees_size_ + 1, minutes_size_}; }
+  // "00.0" pattern ("05.3").
+  std::string_view seconds() const {
+    const std::size_t start = degrees_size_ + 1u + minutes_size_ + 1u;
+    return {text_.data() + start, size_ - start};
+  }
+  // The three, one blank between them.
+  std::string_view text() const { return {text_.data(), size_}; }
+  double degreesValue() const { return degrees_value_; }  // the degrees text read as a number
+
+  double decimal = 0;  // decimal degrees from the repaired minutes and seconds
+
+ private:
+  friend AngleParts DecodeAngle(std::uint32_t stored, bool horizontal);
+  // At most 5 + 1 + 3 + 1 + 4 characters: five zenith degree digits, minutes up to
+  // "100" after the repair of a minute's end.
+  std::array<char, 16> text_{};
+  std::uint8_t degrees_size_ = 0, minutes_size_ = 0, size_ = 0;
+  double degrees_value_ = 0;
 };
 
 // Horizontal angles cut their degrees text to 3 characters; zenith angles never do.

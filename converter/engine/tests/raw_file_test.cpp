@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace polnex {
@@ -37,9 +38,10 @@ TEST(AngleDecoding, Table) {
   };
   for (const AngleCase& c : cases) {
     const AngleParts a = DecodeAngle(c.stored, c.horizontal);
-    EXPECT_EQ(a.degrees, c.degrees) << c.stored;
-    EXPECT_EQ(a.minutes, c.minutes) << c.stored;
-    EXPECT_EQ(a.seconds, c.seconds) << c.stored;
+    EXPECT_EQ(a.degrees(), c.degrees) << c.stored;
+    EXPECT_EQ(a.minutes(), c.minutes) << c.stored;
+    EXPECT_EQ(a.seconds(), c.seconds) << c.stored;
+    EXPECT_EQ(a.text(), std::string(c.degrees) + " " + c.minutes + " " + c.seconds) << c.stored;
     EXPECT_NEAR(a.decimal, c.decimal, 1e-6) << c.stored;
   }
 }
@@ -69,7 +71,7 @@ TEST(RawRecord, DecodesEveryFieldUnsignedLittleEndian) {
   EXPECT_EQ(r.PointNo, 65535);
   EXPECT_DOUBLE_EQ(r.height, 5.25);
   EXPECT_EQ(r.HeightSpc, 1);
-  EXPECT_EQ(r.horz.degrees, "123");
+  EXPECT_EQ(r.horz.degrees(), "123");
   EXPECT_STREQ(r.FaceLetter, "R");
   EXPECT_DOUBLE_EQ(r.distance, 123.456);
   EXPECT_EQ(r.DistSpc, 2);
@@ -90,8 +92,7 @@ TEST(RawRecord, ByteTwoChangesNothing) {
   const auto b = Record(3, 7, 500, 100, 9000000, 100000, 0xFF);
   const RawRecord ra = DecodeRecord(a.data()), rb = DecodeRecord(b.data());
   EXPECT_EQ(ra.PointNo, rb.PointNo);
-  EXPECT_EQ(ra.horz.degrees + ra.horz.minutes + ra.horz.seconds,
-            rb.horz.degrees + rb.horz.minutes + rb.horz.seconds);
+  EXPECT_EQ(ra.horz.text(), rb.horz.text());
   EXPECT_EQ(ra.distance, rb.distance);
 }
 
