@@ -35,6 +35,9 @@ void CheckAngle(const polnex::AngleParts& angle, bool horizontal, std::uint32_t 
   const std::string sec(angle.seconds());
   Require(sec.size() == 4 && sec[2] == '.' && AllDigits(sec.substr(0, 2)) && AllDigits(sec.substr(3)),
           "seconds text in the 00.0 pattern");
+  // The three texts are the parts of the angle's one text, as the records print it.
+  Require(angle.text() == deg + " " + std::string(angle.minutes()) + " " + sec && angle.text().size() <= 14,
+          "the angle's text is its degrees, minutes and seconds");
   // Every stored value is a non-negative angle: the top bit is no sign.
   Require(std::isfinite(angle.decimal) && angle.decimal >= 0 &&
               angle.decimal <= static_cast<double>(stored) / 100000.0 + 1,
