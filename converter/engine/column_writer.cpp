@@ -8,7 +8,8 @@ namespace {
 constexpr int kZoneWidth = 14;
 }  // namespace
 
-ColumnWriter::ColumnWriter(OutputSink& sink) : sink_(sink), buffer_(new char[kCapacity]) {}
+ColumnWriter::ColumnWriter(OutputSink& sink)
+    : sink_(sink), buffer_(new char[kCapacity]), pos_(buffer_.get()), end_(pos_ + kCapacity) {}
 
 ColumnWriter::~ColumnWriter() {
   // A destructor must not throw; a failing sink was already reported by the
@@ -23,24 +24,22 @@ void ColumnWriter::PutLarge(const char* bytes, std::size_t size) {
   Flush();
   if (size >= kCapacity) {
     sink_.Write(std::string_view(bytes, size));
+    line_start_ -= static_cast<std::ptrdiff_t>(size);
   } else {
-    std::memcpy(buffer_.get(), bytes, size);
-    used_ = size;
+    std::memcpy(pos_, bytes, size);
+    pos_ += size;
   }
-  column_ += static_cast<int>(size);
 }
 
 void ColumnWriter::PutLargeBlanks(std::size_t size) {
   Flush();
-  const int count = static_cast<int>(size);
   while (size > 0) {
     const std::size_t part = size < kCapacity ? size : kCapacity;
-    std::memset(buffer_.get() + used_, ' ', part);
-    used_ += part;
+    std::memset(pos_, ' ', part);
+    pos_ += part;
     size -= part;
     if (size > 0) Flush();
   }
-  column_ += count;
 }
 
 ColumnWriter& ColumnWriter::Number(double value) {
@@ -52,15 +51,18 @@ ColumnWriter& ColumnWriter::Number(double value) {
 
 ColumnWriter& ColumnWriter::Zone() {
   // The smallest zone start 1 + 14k that lies beyond the current column.
-  const int next = 1 + ((column_ - 1) / kZoneWidth + 1) * kZoneWidth;
-  PutBlanks(next - column_);
+  const int column = Column();
+  const int next = 1 + ((column - 1) / kZoneWidth + 1) * kZoneWidth;
+  PutBlanks(next - column);
   return *this;
 }
 
 void ColumnWriter::Flush() {
-  if (used_ == 0) return;
-  sink_.Write(std::string_view(buffer_.get(), used_));
-  used_ = 0;
+  const std::ptrdiff_t used = pos_ - buffer_.get();
+  if (used == 0) return;
+  sink_.Write(std::string_view(buffer_.get(), static_cast<std::size_t>(used)));
+  pos_ = buffer_.get();
+  line_start_ -= used;
 }
 
 }  // namespace polnex

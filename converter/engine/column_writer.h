@@ -35,9 +35,10 @@ class ColumnWriter {
   // Blanks up to column n; past n: a line end and n - 1 blanks, so the next item
   // starts in column n of the new line.
   ColumnWriter& Tab(int n) {
-    if (column_ < n) {
-      PutBlanks(n - column_);
-    } else if (column_ > n) {
+    const int column = Column();
+    if (column < n) {
+      PutBlanks(n - column);
+    } else if (column > n) {
       End();
       PutBlanks(n - 1);
     }
@@ -53,37 +54,36 @@ class ColumnWriter {
   // CR LF; the column returns to 1.
   ColumnWriter& End() {
     Put("\r\n", 2);
-    column_ = 1;
+    line_start_ = pos_ - buffer_.get();
     return *this;
   }
 
-  int Column() const { return column_; }
+  int Column() const { return static_cast<int>(pos_ - buffer_.get() - line_start_) + 1; }
 
   // Hands the buffered bytes to the sink (also done when the buffer fills).
   void Flush();
 
  private:
   // The record writers put tens of millions of short items a run; these stay inline
-  // so an item costs a copy into the buffer and nothing more.
+  // so an item costs a copy into the buffer and nothing more. The column is not
+  // counted per item: it is the distance from where the line started.
   void Put(const char* bytes, std::size_t size) {
-    if (size > kCapacity - used_) {
+    if (size > static_cast<std::size_t>(end_ - pos_)) {
       PutLarge(bytes, size);
       return;
     }
-    CopyShort(buffer_.get() + used_, bytes, size);
-    used_ += size;
-    column_ += static_cast<int>(size);
+    CopyShort(pos_, bytes, size);
+    pos_ += size;
   }
   void PutBlanks(int count) {
     if (count <= 0) return;
     const auto size = static_cast<std::size_t>(count);
-    if (size > kCapacity - used_) {
+    if (size > static_cast<std::size_t>(end_ - pos_)) {
       PutLargeBlanks(size);
       return;
     }
-    std::memset(buffer_.get() + used_, ' ', size);
-    used_ += size;
-    column_ += count;
+    std::memset(pos_, ' ', size);
+    pos_ += size;
   }
   // Most items are a few characters long: two overlapping fixed-size copies cost less
   // than a call to memcpy.
@@ -124,8 +124,11 @@ class ColumnWriter {
 
   OutputSink& sink_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
-  int column_ = 1;
+  char* pos_;         // where the next byte goes
+  char* const end_;   // the end of the buffer
+  // Where the current line started, counted from the buffer's start; negative once
+  // the line's first bytes have gone to the sink.
+  std::ptrdiff_t line_start_ = 0;
 };
 
 }  // namespace polnex
