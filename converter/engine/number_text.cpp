@@ -31,19 +31,21 @@ void AppendFixedExact(std::string& out, double value, int decimals) {
   out.append(text);
 }
 
-void AppendStrFormExact(std::string& out, double value) {
+std::size_t StrFormExact(double value, char* out) {
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   if (ec != std::errc()) {
-    out.append(" 0");
-    return;
+    std::memcpy(out, " 0", 2);
+    return 2;
   }
   std::string_view digits(buf, static_cast<std::size_t>(end - buf));
   const bool negative = digits.front() == '-';
   if (negative) digits.remove_prefix(1);
   if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.remove_prefix(1);
-  out.push_back(negative ? '-' : ' ');
-  for (char c : digits) out.push_back(c == 'e' ? 'E' : c);
+  std::size_t size = 0;
+  out[size++] = negative ? '-' : ' ';
+  for (char c : digits) out[size++] = c == 'e' ? 'E' : c;
+  return size;
 }
 
 // The quick route for the values a job holds (angles, heights, distances): the same
@@ -157,54 +159,35 @@ void EightDigits(std::uint32_t v, char* out) {
   std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
 }
 
-// Decimal digits of n, at least `min_digits` (at most 24) of them, leading zeros
-// included; out holds 24.
-std::size_t Digits(std::uint64_t n, char* out, std::size_t min_digits) {
-  std::size_t count = CountDigits(n);
-  if (count < min_digits) count = min_digits;
-  // Eight-digit groups, right-aligned; the last `count` digits are the number.
-  char groups[24];
-  EightDigits(static_cast<std::uint32_t>(n % 100000000), groups + 16);
-  if (count > 8) {
-    n /= 100000000;
-    EightDigits(static_cast<std::uint32_t>(n % 100000000), groups + 8);
-    if (count > 16) EightDigits(static_cast<std::uint32_t>(n / 100000000), groups);
-  }
-  std::memcpy(out, groups + 24 - count, count);
-  return count;
-}
-
-// Fixed-point text with `decimals` (1 to 3) decimals into buf (40 bytes); 0 when the
+// Fixed-point text with kDecimals (1 to 3) decimals into buf (40 bytes); 0 when the
 // quick route declines.
-std::size_t FixedQuick(double value, int decimals, char* buf) {
+template <int kDecimals>
+std::size_t FixedQuick(double value, char* buf) {
   const double magnitude = value < 0 ? -value : value;
   if (!(magnitude < 1e15)) return 0;  // also NaN
   std::uint64_t n = 0;
-  if (magnitude != 0 && !ScaledRound(magnitude, decimals, n)) return 0;
+  if (magnitude != 0 && !ScaledRound(magnitude, kDecimals, n)) return 0;
   std::size_t size = 0;
   if (value < 0 && n != 0) buf[size++] = '-';  // what rounds to zero reads as zero
-  const auto d = static_cast<std::size_t>(decimals);
-  char digits[24];
-  const std::size_t count = Digits(n, digits, d + 1);
-  std::memcpy(buf + size, digits, count - d);
-  size += count - d;
+  constexpr std::uint64_t kScale = kPow10[kDecimals];
+  // The whole part has at most 15 digits: it ends well before the decimals' room.
+  size = static_cast<std::size_t>(std::to_chars(buf + size, buf + 24, n / kScale).ptr - buf);
   buf[size++] = '.';
-  std::memcpy(buf + size, digits + count - d, d);
-  return size + d;
+  // The decimals, leading zeros included, from the last one back.
+  std::uint64_t decimals = n % kScale;
+  for (std::size_t i = kDecimals; i-- > 0;) {
+    buf[size + i] = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  return size + kDecimals;
 }
 
-bool AppendFixedQuick(std::string& out, double value, int decimals) {
-  char buf[40];
-  const std::size_t size = FixedQuick(value, decimals, buf);
-  if (size == 0) return false;
-  out.append(buf, size);
-  return true;
-}
-
-bool AppendStrFormQuick(std::string& out, double value) {
+// The Str form into out (kStrFormRoom bytes); 0 when the quick route declines. The
+// digits are placed with copies of a fixed size, which may write past the text.
+std::size_t StrFormQuick(double value, char* out) {
   const double magnitude = value < 0 ? -value : value;
   // Outside this range the Str form takes the exponent form.
-  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return false;
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
   // The decimal exponent: from the digits of the whole part, or from the powers below 1.
   int e10 = 0;
   if (magnitude >= 1) {
@@ -216,94 +199,87 @@ bool AppendStrFormQuick(std::string& out, double value) {
   }
   // 15 significant digits: magnitude * 10^(14 - e10) rounded, within [10^14, 10^15].
   std::uint64_t n = 0;
-  if (!ScaledRound(magnitude, 14 - e10, n)) return false;
+  if (!ScaledRound(magnitude, 14 - e10, n)) return 0;
   if (n < kPow10[14]) {  // the decimal powers below 1 are not exact as doubles
-    if (--e10 < -4 || !ScaledRound(magnitude, 14 - e10, n)) return false;
+    if (--e10 < -4 || !ScaledRound(magnitude, 14 - e10, n)) return 0;
   }
   if (n >= kPow10[15]) {
-    if (n != kPow10[15]) return false;
+    if (n != kPow10[15]) return 0;
     n = kPow10[14];  // rounded up to the next power of ten
-    if (++e10 > 14) return false;
+    if (++e10 > 14) return 0;
   }
-  if (n < kPow10[14] || n >= kPow10[15]) return false;
+  if (n < kPow10[14] || n >= kPow10[15]) return 0;
 
-  // No trailing zeros: take them off the number before its digits are made.
-  // (Constant divisors, so that they become multiplications.)
+  // The 15 digits (after a leading zero), and how many are left without the trailing
+  // zeros; the first digit is never a zero.
+  char digits[32] = {};
+  EightDigits(static_cast<std::uint32_t>(n / 100000000), digits);
+  EightDigits(static_cast<std::uint32_t>(n % 100000000), digits + 8);
+  const char* const first = digits + 1;
   std::size_t count = 15;
-  if (n % 100000000 == 0) {
-    n /= 100000000;
-    count -= 8;
-  }
-  if (n % 10000 == 0) {
-    n /= 10000;
-    count -= 4;
-  }
-  if (n % 100 == 0) {
-    n /= 100;
-    count -= 2;
-  }
-  if (n % 10 == 0) {
-    n /= 10;
-    count -= 1;
-  }
-  char digits[24];
-  Digits(n, digits, count);
+  while (first[count - 1] == '0') --count;
 
-  char buf[40];
   std::size_t size = 0;
-  buf[size++] = value < 0 ? '-' : ' ';
+  out[size++] = value < 0 ? '-' : ' ';
   if (e10 < 0) {
     // No "0" before the decimal point: .5, .0001
-    buf[size++] = '.';
-    for (int z = -1; z > e10; --z) buf[size++] = '0';
-    std::memcpy(buf + size, digits, count);
-    size += count;
-  } else {
-    const auto whole = static_cast<std::size_t>(e10) + 1;
-    if (count <= whole) {
-      std::memcpy(buf + size, digits, count);
-      std::memset(buf + size + count, '0', whole - count);
-      size += whole;
-    } else {
-      std::memcpy(buf + size, digits, whole);
-      size += whole;
-      buf[size++] = '.';
-      std::memcpy(buf + size, digits + whole, count - whole);
-      size += count - whole;
-    }
+    out[size++] = '.';
+    std::memcpy(out + size, "000", 3);
+    size += static_cast<std::size_t>(-e10 - 1);
+    std::memcpy(out + size, first, 16);
+    return size + count;
   }
-  out.append(buf, size);
-  return true;
+  // The whole part's digits are all there, zeros included; the rest follow the point.
+  const auto whole = static_cast<std::size_t>(e10) + 1;
+  std::memcpy(out + size, first, 16);
+  if (count <= whole) return size + whole;
+  out[size + whole] = '.';
+  std::memcpy(out + size + whole + 1, first + whole, 16);
+  return size + count + 1;
 }
 #else
-std::size_t FixedQuick(double, int, char*) { return 0; }
-bool AppendFixedQuick(std::string&, double, int) { return false; }
-bool AppendStrFormQuick(std::string&, double) { return false; }
+template <int kDecimals>
+std::size_t FixedQuick(double, char*) { return 0; }
+std::size_t StrFormQuick(double, char*) { return 0; }
 #endif
 
-void AppendFixedText(std::string& out, double value, int decimals) {
-  if (!AppendFixedQuick(out, value, decimals)) AppendFixedExact(out, value, decimals);
+template <int kDecimals>
+void AppendFixedText(std::string& out, double value) {
+  char buf[40];
+  const std::size_t size = FixedQuick<kDecimals>(value, buf);
+  if (size != 0) {
+    out.append(buf, size);
+  } else {
+    AppendFixedExact(out, value, kDecimals);
+  }
 }
 
-std::string FixedText(double value, int decimals) {
+template <int kDecimals>
+std::string FixedText(double value) {
   std::string text;
-  AppendFixedText(text, value, decimals);
+  AppendFixedText<kDecimals>(text, value);
   return text;
 }
 
 }  // namespace
 
-void AppendStrForm(std::string& out, double value) {
+std::size_t WriteStrForm(double value, char* out) {
   if (value == 0) {
-    out.append(" 0");
-    return;
+    std::memcpy(out, " 0", 2);
+    return 2;
   }
-  if (!AppendStrFormQuick(out, value)) AppendStrFormExact(out, value);
+  const std::size_t size = StrFormQuick(value, out);
+  return size != 0 ? size : StrFormExact(value, out);
 }
 
-void AppendFixed(std::string& out, double value) { AppendFixedText(out, value, 2); }
+void AppendStrForm(std::string& out, double value) {
+  char text[kStrFormRoom];
+  out.append(text, WriteStrForm(value, text));
+}
 
-void AppendDistance(std::string& out, double value) { AppendFixedText(out, value, 3); }
+void AppendFixed(std::string& out, double value) { AppendFixedText<2>(out, value); }
+
+void AppendDistance(std::string& out, double value) { AppendFixedText<3>(out, value); }
 
 std::string StrForm(double value) {
   std::string text;
@@ -317,9 +293,9 @@ std::string TrimmedStr(double value) {
   return text;
 }
 
-std::string FormatFixed(double value) { return FixedText(value, 2); }
+std::string FormatFixed(double value) { return FixedText<2>(value); }
 
-std::string FormatDistance(double value) { return FixedText(value, 3); }
+std::string FormatDistance(double value) { return FixedText<3>(value); }
 
 void WriteSeconds(double value, char* out) {
   // Tenths of a second, rounded as the fixed-point text rounds them.
@@ -329,7 +305,7 @@ void WriteSeconds(double value, char* out) {
   rounded = ScaledRound(value, 1, tenths);
 #endif
   if (!rounded) {
-    for (const char c : FixedText(value, 1)) {
+    for (const char c : FixedText<1>(value)) {
       if (c != '.') tenths = tenths * 10 + static_cast<std::uint64_t>(c - '0');
     }
   }
@@ -346,22 +322,11 @@ std::string FormatSeconds(double value) {
     WriteSeconds(value, text);
     return std::string(text, 4);
   }
-  char buf[40];
-  std::size_t size = FixedQuick(value, 1, buf);
-  if (size == 0) {
-    std::string text = FixedText(value, 1);
-    if (text.size() > 3) return text;  // already two integer digits or more
-    size = text.size();
-    std::memcpy(buf, text.data(), size);
-  }
-  const std::size_t sign = buf[0] == '-' ? 1 : 0;
-  // At least two integer digits: "5.3" -> "05.3".
-  if (size - sign == 3) {
-    std::memmove(buf + sign + 1, buf + sign, 3);
-    buf[sign] = '0';
-    ++size;
-  }
-  return std::string(buf, size);
+  std::string text = FixedText<1>(value);
+  const std::size_t sign = text.front() == '-' ? 1 : 0;
+  // At least two integer digits: "5.3" -> "05.3", "-0.3" -> "-00.3".
+  if (text.size() - sign == 3) text.insert(sign, 1, '0');
+  return text;
 }
 
 std::string DateText(const LocalTime& t) {

@@ -3,7 +3,9 @@
 // and positive values, 15 significant digits, no "0" before the decimal point), the
 // three number patterns, and the date and time texts of the file headers.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace polnex {
 
@@ -18,8 +20,24 @@ std::string TrimmedStr(double value);
 // texts it keeps from record to record; appending costs no allocation once they have
 // grown to size.
 void AppendStrForm(std::string& out, double value);
+// Room for the Str form written in place: the longest text has 22 characters
+// ("-1.23456789012345E-308"), and the writer may fill a few bytes past its text.
+inline constexpr std::size_t kStrFormRoom = 40;
+// The Str form written to out[0 .. kStrFormRoom); returns its length.
+std::size_t WriteStrForm(double value, char* out);
 void AppendFixed(std::string& out, double value);     // "Fixed"
 void AppendDistance(std::string& out, double value);  // "####0.000"
+
+// A Str form held in place, for texts that serve one record only: no allocation.
+class StrText {
+ public:
+  explicit StrText(double value) : size_(WriteStrForm(value, chars_)) {}
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  char chars_[kStrFormRoom];
+  std::size_t size_;
+};
 
 // "Fixed": at least one integer digit, exactly two decimals (5 -> "5.00").
 std::string FormatFixed(double value);

@@ -276,11 +276,9 @@ class RecordLoop {
     if (trv_) {
       // The sideshot's foresight texts serve only this record; the run state keeps
       // none of them.
-      SetStr(horz_text_, "", r.horz.decimal);
-      SetStr(zenith_text_, "", r.vert.decimal);
-      SetStr(distance_text_, "", r.distance);
       WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);
-      WriteTrvSideshotForesight(*trv_, horz_text_, zenith_text_, distance_text_);
+      WriteTrvSideshotForesight(*trv_, StrText(r.horz.decimal).view(),
+                                StrText(r.vert.decimal).view(), StrText(r.distance).view());
     }
     ShotGroup(r, Trimmed(s_.SidePoint), s_.SideDesc, s_.ObsKind);
     s_.SideBsPoint = s_.BsPoint;
@@ -321,7 +319,7 @@ class RecordLoop {
   const std::string& curve_code_;
   const std::string distance_unit_remark_;
   // Scratch texts reused from record to record.
-  std::string clean_, horz_text_, zenith_text_, distance_text_;
+  std::string clean_;
 };
 
 }  // namespace

@@ -53,6 +53,7 @@ void ExpectSameTexts(double value) {
   ASSERT_EQ(FormatFixed(value), ReferenceFixed(value, 2)) << std::hexfloat << value;
   ASSERT_EQ(FormatDistance(value), ReferenceFixed(value, 3)) << std::hexfloat << value;
   ASSERT_EQ(FormatSeconds(value), ReferenceSeconds(value)) << std::hexfloat << value;
+  ASSERT_EQ(StrText(value).view(), ReferenceStr(value)) << std::hexfloat << value;
   std::string appended = "x";
   AppendStrForm(appended, value);
   ASSERT_EQ(appended, "x" + ReferenceStr(value));
