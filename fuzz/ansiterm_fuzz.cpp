@@ -9,11 +9,13 @@
 // Line Wrap; other bits make larger non-zero values), then operations: a byte whose
 // bit 0 picks the emulator and bits 1-3 the operation, followed by its operands.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "ansiterm.h"
 #include "emulator.h"
@@ -132,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(h[i] != nullptr, "an emulator opens");
   }
 
-  char buffer[256];
   while (in.More()) {
     const std::uint8_t op = in.Byte();
     const int i = op & 1;
@@ -141,10 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0:
       case 1:
       case 2: {  // received bytes; the literal flag on bit 4
-        const std::size_t count = in.Byte() % (sizeof buffer + 1);
-        std::size_t n = 0;
-        while (n < count && in.More()) buffer[n++] = static_cast<char>(in.Byte());
-        Require(WriteTerm(h[i], buffer, static_cast<int32_t>(n), (op >> 4) & 1) == 0, "the handle ends unlocked");
+        // A buffer of exactly the bytes handed over, so that reading one byte past
+        // them is caught.
+        const std::size_t count = std::min<std::size_t>(in.Byte(), in.size - in.at);
+        const std::unique_ptr<char[]> buffer(new char[count]);
+        for (std::size_t n = 0; n < count; ++n) buffer[n] = static_cast<char>(in.Byte());
+        Require(WriteTerm(h[i], buffer.get(), static_cast<int32_t>(count), (op >> 4) & 1) == 0,
+                "the handle ends unlocked");
         break;
       }
       case 3: {  // a typed character, now and then with high bits
