@@ -118,8 +118,8 @@ bool ScaledRoundExact(double value, int s, std::uint64_t& n) {
 
 // The same result, first from the double product: it lies within y * 2^-53 of the
 // exact value, so unless its fraction is that close to one half the nearest whole
-// number is already certain.
-bool ScaledRound(double value, int s, std::uint64_t& n) {
+// number is already certain. Inline: it is the rounding of every number text.
+inline bool ScaledRound(double value, int s, std::uint64_t& n) {
   if (s < 0 || s > 18) return false;
   const double y = value * kPow10Double[s];
   if (y < 0x1p52) {
@@ -213,10 +213,11 @@ std::size_t StrFormQuick(double value, char* out) {
   // The 15 digits (after a leading zero), and how many are left without the trailing
   // zeros; the first digit is never a zero.
   char digits[32] = {};
+  const auto low = static_cast<std::uint32_t>(n % 100000000);
   EightDigits(static_cast<std::uint32_t>(n / 100000000), digits);
-  EightDigits(static_cast<std::uint32_t>(n % 100000000), digits + 8);
+  EightDigits(low, digits + 8);
   const char* const first = digits + 1;
-  std::size_t count = 15;
+  std::size_t count = low == 0 ? 7 : 15;  // distances and heights end in many zeros
   while (first[count - 1] == '0') --count;
 
   std::size_t size = 0;
