@@ -1,5 +1,8 @@
 #include "engine/obs.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/number_text.h"
 
 namespace polnex {
@@ -25,27 +28,31 @@ void RemoveAll(std::string& text, std::string_view what) {
 }  // namespace
 
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  std::size_t first = 0, end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
 
-void CleanDescription(std::string_view description, std::string_view curve_code,
-                      std::string& out) {
-  out.clear();
+std::string_view CleanDescription(std::string_view description, std::string_view curve_code,
+                                  std::string& scratch) {
+  const std::string_view text = Trimmed(description);
+  const auto is_marker = [](char c) { return c == '-' || c == '+'; };
+  const bool has_markers = std::any_of(text.begin(), text.end(), is_marker);
+  if (!has_markers && (curve_code.empty() || text.find(curve_code) == std::string_view::npos)) {
+    return text;
+  }
   // The chain markers go first, then the curve code, so a curve code made of marker
   // characters is looked for in the text without them.
-  for (char c : Trimmed(description)) {
-    if (c != '-' && c != '+') out.push_back(c);
-  }
-  RemoveAll(out, curve_code);
+  scratch.assign(text);
+  std::erase_if(scratch, is_marker);
+  RemoveAll(scratch, curve_code);
+  return scratch;
 }
 
 std::string CleanDescription(std::string_view description, std::string_view curve_code) {
-  std::string out;
-  CleanDescription(description, curve_code, out);
-  return out;
+  std::string scratch;
+  return std::string(CleanDescription(description, curve_code, scratch));
 }
 
 void WriteObsHeader(RunContext& ctx) {

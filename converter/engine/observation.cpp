@@ -194,8 +194,8 @@ class RecordLoop {
     s_.BsField3 = "100.0";
     SetFixed(s_.BsHt, r.height);
     Lookup(r, LookupFor::kSetupOrBacksight);
-    CleanDescription(s_.LkDesc, curve_code_, clean_);
-    WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_);
+    WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint),
+                                    CleanDescription(s_.LkDesc, curve_code_, clean_));
     WriteObsDirection(obs_, r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz);
   }
 
@@ -214,8 +214,8 @@ class RecordLoop {
     SetStr(s_.BsField3, "S", r.distance);
     SetFixed(s_.BsHt, r.height);
     Lookup(r, LookupFor::kSetupOrBacksight);
-    CleanDescription(s_.LkDesc, curve_code_, clean_);
-    WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_);
+    WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint),
+                           CleanDescription(s_.LkDesc, curve_code_, clean_));
     WriteObsObservation(obs_, " ", r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz, r.vert,
                         r.DistSpc, r.distance);
     if (r.distance < 10) WriteObsBacksightDistanceWarning(obs_);
@@ -290,18 +290,18 @@ class RecordLoop {
   // comment, the observation, and the same again for a second feature of the point.
   void ShotGroup(const RawRecord& r, std::string_view point, std::string_view description,
                  std::string_view warning_kind) {
-    const std::string& kind = s_.ObsKind;
+    const std::string_view kind = s_.ObsKind;
     const bool steep = r.vert.degreesValue() < 10;
-    CleanDescription(description, curve_code_, clean_);
-    WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind, clean_);
+    WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind,
+                      CleanDescription(description, curve_code_, clean_));
     if (!s_.LkComment.empty()) WriteObsComment(obs_, kind, s_.LkComment);
     WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
                         r.vert, r.DistSpc, r.distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
     if (!s_.SecondFeature) return;
 
-    CleanDescription(s_.SecondDesc, curve_code_, clean_);
-    WriteObsShotPoint(obs_, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind, clean_);
+    WriteObsShotPoint(obs_, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind,
+                      CleanDescription(s_.SecondDesc, curve_code_, clean_));
     WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
                         r.vert, r.DistSpc, r.distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);

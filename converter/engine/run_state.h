@@ -2,9 +2,14 @@
 // The state of the main record loop, local to one run. The TRV traverse and sideshot
 // records are written one step late, when the next shot to another point shows the
 // previous one is complete; these fields carry what that late record needs.
+//
+// The texts a shot takes from a feature entry are views into the run's feature table:
+// the table keeps its entries unchanged from the feature load to the end of the run,
+// so a record costs no copy of them.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace polnex {
 
@@ -24,15 +29,18 @@ struct LoopState {
   std::string PrevBsPoint, PrevBsHt;       // kept when the backsight point changes
   std::string BsField1, BsField2, BsField3;
 
-  std::string TravStation, TravStationHt, TravPoint, TravDesc;
-  std::string SideStation, SideStationHt, SidePoint, SideDesc, SideBsPoint;
+  std::string TravStation, TravStationHt, TravPoint;
+  std::string_view TravDesc;
+  std::string SideStation, SideStationHt, SidePoint, SideBsPoint;
+  std::string_view SideDesc;
   std::string ShotHt;
   std::string FsField1, FsField2, FsField3;
 
-  std::string LkDesc, LkKind, LkComment;   // latest matching feature entry
-  std::string ObsKind;                     // " " or "D" (taped); empty before any shot matched
+  std::string_view LkDesc, LkKind, LkComment;  // latest matching feature entry
+  std::string_view ObsKind;  // " " or "D" (taped); empty before any shot matched
   bool SecondFeature = false;
-  std::string SecondName, SecondKind, SecondDesc, SecondComment;
+  std::string SecondName;
+  std::string_view SecondKind, SecondDesc, SecondComment;
 };
 
 }  // namespace polnex
