@@ -23,20 +23,19 @@ AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
   const double a = stored / 100000.0;
   const double d = std::trunc(a);
 
+  // The degrees text is cut to its first three digits on horizontal angles; its number
+  // is that of the digits that stay.
+  auto degrees = static_cast<std::uint32_t>(d);
+  if (horizontal) {
+    while (degrees >= 1000) degrees /= 10;
+  }
+  parts.degrees_value_ = degrees;
   char* const text = parts.text_.data();
   char* const text_end = text + parts.text_.size();
   std::size_t at = 0;
-  if (d < 100) text[at++] = ' ';
-  if (d < 10) text[at++] = ' ';
-  char* const digits = text + at;
-  std::size_t length = static_cast<std::size_t>(
-      std::to_chars(digits, text_end, static_cast<std::uint32_t>(d)).ptr - digits);
-  if (horizontal && length > 3) length = 3;
-  // The text is blanks and digits: its number is that of the digits.
-  for (std::size_t i = 0; i < length; ++i) {
-    parts.degrees_value_ = parts.degrees_value_ * 10 + (digits[i] - '0');
-  }
-  at += length;
+  if (degrees < 100) text[at++] = ' ';
+  if (degrees < 10) text[at++] = ' ';
+  at = static_cast<std::size_t>(std::to_chars(text + at, text_end, degrees).ptr - text);
   parts.degrees_size_ = static_cast<std::uint8_t>(at);
   text[at++] = ' ';
 
@@ -50,11 +49,12 @@ AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
     s = 0;
   }
 
-  const std::size_t minutes_start = at;
-  if (mi < 10) text[at++] = '0';
-  at = static_cast<std::size_t>(
-      std::to_chars(text + at, text_end, static_cast<std::uint32_t>(mi)).ptr - text);
-  parts.minutes_size_ = static_cast<std::uint8_t>(at - minutes_start);
+  // Two digits; the repair can make 100.
+  const auto minutes = static_cast<std::uint32_t>(mi);
+  if (minutes >= 100) text[at++] = static_cast<char>('0' + minutes / 100);
+  text[at++] = static_cast<char>('0' + minutes / 10 % 10);
+  text[at++] = static_cast<char>('0' + minutes % 10);
+  parts.minutes_size_ = static_cast<std::uint8_t>(minutes >= 100 ? 3 : 2);
   text[at++] = ' ';
   // 0 <= s <= 60 here, which the "00.0" pattern shows in four characters.
   WriteSeconds(s, text + at);
