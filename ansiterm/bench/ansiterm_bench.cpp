@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <cstdio>
@@ -166,6 +167,8 @@ BENCHMARK(BM_PutCharFloor)->Arg(0)->Arg(1)->ArgName("colour")->Unit(benchmark::k
 // Keeps each run's throughput so that the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that the table can be read by scripts.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, double> bytesPerSecond;
     void ReportRuns(const std::vector<Run> &runs) override {
         // A single run's figure, or the median when runs are repeated.
@@ -186,6 +189,9 @@ int main(int argc, char **argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char *names[2] = {"plain text", "cursor and colour"};
+    // The sizes turn an instruction count of one pass (callgrind) into a count per byte.
+    std::printf("\n");
+    for (int i = 0; i < 2; ++i) std::printf("stream colour:%d (%s): %zu bytes\n", i, names[i], stream(i).size());
     std::printf("\n%-18s %14s %14s %9s %16s\n", "stream", "ansiterm MB/s", "libvterm MB/s", "ratio",
                 "PutChar floor MB/s");
     auto mbps = [&reporter](const std::string &name) {

@@ -5,6 +5,7 @@
 
 #include "ansiterm.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -23,20 +24,24 @@ public:
     static constexpr std::uint8_t kDefaultAttr = 0x38;
 
     Screen() { reset(); }
+    // The row table points into this object's own cells.
+    Screen(const Screen &) = delete;
+    Screen &operator=(const Screen &) = delete;
 
     void reset() {
-        attr_ = kDefaultAttr;
-        for (auto &row : cells_)
-            for (auto &c : row) c = Cell{' ', kDefaultAttr};
-        top_ = 0;
-        map_lines();
+        set_attr(kDefaultAttr);
+        std::fill(std::begin(cells_), std::end(cells_), blank());
+        for (int i = 0; i < 2 * kRows; ++i) ring_[i] = cells_ + (i % kRows) * kCols;
+        rows_ = ring_;
         cursorCol_ = cursorRow_ = 0;
         sent_.clear();
     }
 
+    // One cell with the current attribute. The module only hands over cells of
+    // the screen; a stray coordinate is dropped rather than written elsewhere.
     void put(std::int32_t col, std::int32_t row, std::int32_t ch) {
-        if (col >= 0 && col < kCols && row >= 0 && row < kRows)
-            line(row)[col] = Cell{static_cast<std::uint8_t>(ch), attr_};
+        if (static_cast<std::uint32_t>(col) < kCols && static_cast<std::uint32_t>(row) < kRows)
+            rows_[row][col] = static_cast<std::uint16_t>(attrHigh_ | static_cast<std::uint8_t>(ch));
     }
 
     // Blanks an inclusive rectangle clipped to the screen (a pending wrap may hand
@@ -44,26 +49,25 @@ public:
     void clear(const TermRect *r) {
         int left = 0, top = 0, right = kCols - 1, bottom = kRows - 1;
         if (r != nullptr) {
-            left = r->left < 0 ? 0 : r->left;
-            top = r->top < 0 ? 0 : r->top;
-            right = r->right > kCols - 1 ? kCols - 1 : r->right;
-            bottom = r->bottom > kRows - 1 ? kRows - 1 : r->bottom;
+            left = std::max(r->left, 0);
+            top = std::max(r->top, 0);
+            right = std::min(r->right, kCols - 1);
+            bottom = std::min(r->bottom, kRows - 1);
         }
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) line(y)[x] = Cell{' ', attr_};
+        if (left > right) return;
+        for (int y = top; y <= bottom; ++y) std::fill(rows_[y] + left, rows_[y] + right + 1, blank());
     }
 
-    // The rows form a ring, so a scroll moves no cells: the old top row becomes the
-    // blank bottom row.
+    // The storage rows form a ring, so a scroll moves no cells: the old top row is
+    // blanked and becomes the bottom row as the window onto the ring moves on.
     void scroll_up() {
-        top_ = top_ + 1 == kRows ? 0 : top_ + 1;
-        Cell *bottom = lines_[0];
-        for (int row = 0; row < kRows - 1; ++row) lines_[row] = lines_[row + 1];
-        lines_[kRows - 1] = bottom;
-        for (int x = 0; x < kCols; ++x) bottom[x] = Cell{' ', attr_};
+        std::fill(rows_[0], rows_[0] + kCols, blank());
+        rows_ = rows_ + 1 == ring_ + kRows ? ring_ : rows_ + 1;
     }
 
-    void set_attr(std::int32_t attr) { attr_ = static_cast<std::uint8_t>(attr); }
+    void set_attr(std::int32_t attr) {
+        attrHigh_ = static_cast<std::uint16_t>(static_cast<std::uint8_t>(attr) << 8);
+    }
     void move_cursor(std::int32_t col, std::int32_t row) {
         cursorCol_ = col;
         cursorRow_ = row;
@@ -71,30 +75,34 @@ public:
     void send(const char *bytes, std::int32_t count) { sent_.append(bytes, static_cast<std::size_t>(count)); }
     void send(std::int32_t ch) { sent_.push_back(static_cast<char>(ch)); }
 
-    const Cell &at(int col, int row) const { return cells_[ring(row)][col]; }
-    std::uint8_t attr() const { return attr_; }
+    Cell at(int col, int row) const {
+        const std::uint16_t v = rows_[row][col];
+        return Cell{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    }
+    std::uint8_t attr() const { return static_cast<std::uint8_t>(attrHigh_ >> 8); }
     int cursor_col() const { return cursorCol_; }
     int cursor_row() const { return cursorRow_; }
     const std::string &sent() const { return sent_; }
 
 private:
-    int ring(int row) const { return top_ + row >= kRows ? top_ + row - kRows : top_ + row; }
-    Cell *line(int row) { return lines_[row]; }
-    void map_lines() {
-        for (int row = 0; row < kRows; ++row) lines_[row] = cells_[ring(row)];
-    }
+    std::uint16_t blank() const { return static_cast<std::uint16_t>(attrHigh_ | ' '); }
 
-    Cell cells_[kRows][kCols];
-    Cell *lines_[kRows] = {}; // screen row to its storage row
-    int top_ = 0;
-    std::uint8_t attr_ = kDefaultAttr;
+    // What PutChar touches comes first: the row starts and the attribute, kept in
+    // the high byte of a cell so that a cell is one 16-bit store. Screen row r
+    // starts at rows_[r]; ring_ holds the storage rows twice over, so that rows_
+    // is a window of 25 consecutive entries wherever the ring's top is.
+    std::uint16_t **rows_ = nullptr;
+    std::uint16_t attrHigh_ = kDefaultAttr << 8;
+    std::uint16_t *ring_[2 * kRows];
+    std::uint16_t cells_[kRows * kCols]; // character in the low byte, attribute in the high
     int cursorCol_ = 0;
     int cursorRow_ = 0;
     std::string sent_;
 };
 
 // Callbacks that keep one Screen. The module's callbacks carry no context, so the
-// screen they draw on is bound here, one at a time.
+// screen they draw on is bound here, one at a time. The module reaches them only
+// through the table, as any host's.
 struct ScreenBinding {
     static inline Screen *current = nullptr;
 

@@ -4,6 +4,7 @@
 // allocates nothing.
 #include "emulator.h"
 
+#include <bit>
 #include <cstring>
 
 namespace ansiterm {
@@ -32,52 +33,17 @@ void carriage_return(TermEmul &e) {
     if (e.Config.fAutoNewLine) line_feed(e);
 }
 
-inline void print_char(TermEmul &e, unsigned char c) {
-    if (e.nCol >= kCols) {
-        if (e.Config.fAutoWrap) {
-            carriage_return(e);
-            line_feed(e);
-        } else {
-            e.nCol = kLastCol;
-        }
-    }
-    e.Callbacks.PutChar(e.nCol, e.nRow, c);
-    ++e.nCol;
-    if (!e.Config.fAutoWrap && e.nCol >= kCols) e.nCol = kLastCol;
+// Eight received bytes hold a control byte (below 0x20) exactly when this is
+// non-zero in their high bits: only a byte below 0x20 both borrows in the
+// subtraction and has its high bit clear, and a borrow reaches the next byte
+// only from such a byte.
+inline std::uint64_t control_bits(const unsigned char *p) {
+    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return (w - kSpaces) & ~w;
 }
-
-// The print step for a run of printable bytes in the ground state. The host's
-// callbacks never call back into the module, so the cursor can stay in registers
-// for the run; it is stored before anything else could look at it. With the
-// literal flag every byte is printable; without it the run ends at the first
-// control byte.
-template <bool Literal>
-const unsigned char *print_run(TermEmul &e, const unsigned char *p, const unsigned char *const end) {
-    const TermPutCharProc put = e.Callbacks.PutChar;
-    const bool wrap = e.Config.fAutoWrap != 0;
-    std::int32_t col = e.nCol;
-    std::int32_t row = e.nRow;
-    for (; p != end && (Literal || *p >= 0x20); ++p) {
-        if (col >= kCols) [[unlikely]] {
-            if (wrap) {
-                e.nRow = row;
-                carriage_return(e);
-                line_feed(e);
-                row = e.nRow;
-                col = e.nCol;
-            } else {
-                col = kLastCol;
-            }
-        }
-        put(col, row, *p);
-        ++col;
-        if (!wrap && col >= kCols) [[unlikely]]
-            col = kLastCol;
-    }
-    e.nCol = col;
-    e.nRow = row;
-    return p;
-}
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
 void clear_rect(TermEmul &e, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
     platform::set_rect(&ClearRectBuffer, left, top, right, bottom);
@@ -109,6 +75,77 @@ void control_char(TermEmul &e, unsigned char c) {
     }
 }
 
+// The ground state for a stretch of received bytes. The host's callbacks never
+// call back into the module, so the cursor stays in registers while characters
+// are printed; it goes back to the record before anything else could look at it,
+// and control bytes take it there and back. Returns at the end of the bytes or
+// after an ESC. With the literal flag every byte is printable.
+//
+// With Auto Line Wrap on, a run of printable bytes goes in pieces that end at
+// column 80: inside a piece no wrap can happen, so a piece only looks at its
+// bytes, eight at a time. The wrap itself happens when the next printable byte
+// comes, as for a single character.
+template <bool Literal>
+const unsigned char *ground_run(TermEmul &e, const unsigned char *p, const unsigned char *const end) {
+    const TermPutCharProc put = e.Callbacks.PutChar;
+    const bool wrap = e.Config.fAutoWrap != 0;
+    std::int32_t col = e.nCol;
+    std::int32_t row = e.nRow;
+    while (p != end) {
+        if (!Literal && *p < 0x20) {
+            const unsigned char c = *p++;
+            e.nCol = col;
+            e.nRow = row;
+            control_char(e, c);
+            if (c == kEsc) return p;
+            col = e.nCol;
+            row = e.nRow;
+            continue;
+        }
+        if (!wrap) {
+            // Every character past the last column overwrites column 79.
+            if (col > kLastCol) col = kLastCol;
+            put(col, row, *p++);
+            if (col < kLastCol) ++col;
+            continue;
+        }
+        if (col >= kCols) { // the pending wrap
+            e.nRow = row;
+            carriage_return(e);
+            line_feed(e);
+            col = e.nCol;
+            row = e.nRow;
+        }
+        const std::ptrdiff_t room = kCols - col;
+        const unsigned char *const stop = end - p > room ? p + room : end;
+        while (stop - p >= 8) {
+            const std::uint64_t controls = Literal ? 0 : control_bits(p) & kHighBits;
+            if (controls != 0) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    // The lowest flagged byte is the first control byte.
+                    const unsigned char *const control = p + std::countr_zero(controls) / 8;
+                    while (p != control) put(col++, row, *p++);
+                }
+                break; // the loop below stops at the control byte
+            }
+            put(col, row, p[0]);
+            put(col + 1, row, p[1]);
+            put(col + 2, row, p[2]);
+            put(col + 3, row, p[3]);
+            put(col + 4, row, p[4]);
+            put(col + 5, row, p[5]);
+            put(col + 6, row, p[6]);
+            put(col + 7, row, p[7]);
+            p += 8;
+            col += 8;
+        }
+        for (; p != stop && (Literal || *p >= 0x20); ++p) put(col++, row, *p);
+    }
+    e.nCol = col;
+    e.nRow = row;
+    return p;
+}
+
 void begin_sequence(TermEmul &e) {
     e.fControlSeq = 1;
     e.nParams = 0;
@@ -127,16 +164,10 @@ std::int32_t digits_value(const char *digits) {
     return static_cast<std::int32_t>(value);
 }
 
-void append_digit(TermEmul &e, unsigned char c) {
-    // At most 79 digits: later ones are dropped, the terminating NUL stays.
-    int n = 0;
-    while (n < kMaxDigits && e.szDigits[n] != '\0') ++n;
-    if (n < kMaxDigits) e.szDigits[n] = static_cast<char>(c);
-}
-
-void store_param(TermEmul &e) {
-    // Parameters after the tenth are dropped; nParams stays at 10.
-    if (e.nParams < kMaxParams) e.aParams[e.nParams++] = digits_value(e.szDigits);
+// Stores the parameter just read and clears the digits for the next one.
+// Parameters after the tenth are dropped; nParams stays at 10.
+void store_param(TermEmul &e, std::int32_t value) {
+    if (e.nParams < kMaxParams) e.aParams[e.nParams++] = value;
     std::memset(e.szDigits, 0, sizeof e.szDigits);
 }
 
@@ -255,16 +286,36 @@ void final_byte(TermEmul &e, unsigned char c) {
     }
 }
 
-void sequence_byte(TermEmul &e, unsigned char c) {
-    if (c >= '0' && c <= '9') {
-        append_digit(e, c);
-        return;
+// The sequence state for a stretch of received bytes, up to and including the
+// final byte or to the end of the bytes. The digits of the parameter being read
+// are kept in szDigits as they come, so that a sequence cut off at the end of one
+// buffer goes on with the next; their count stays in a register meanwhile.
+const unsigned char *sequence_run(TermEmul &e, const unsigned char *p, const unsigned char *const end) {
+    int digits = 0; // szDigits holds only digits, then NULs to its end
+    while (digits < kMaxDigits && e.szDigits[digits] != '\0') ++digits;
+    // The value of the kept digits, exact up to kParamMax; beyond it only "too
+    // large" matters, so it is no longer updated.
+    std::int64_t value = digits_value(e.szDigits);
+    while (p != end) {
+        const unsigned char c = *p++;
+        if (c >= '0' && c <= '9') {
+            // At most 79 digits: later ones are dropped, the terminating NUL stays.
+            if (digits < kMaxDigits) {
+                e.szDigits[digits++] = static_cast<char>(c);
+                if (value <= kParamMax) value = value * 10 + (c - '0');
+            }
+            continue;
+        }
+        store_param(e, value > kParamMax ? kParamMax : static_cast<std::int32_t>(value));
+        digits = 0;
+        value = 0;
+        if (c == ';') continue;
+        // Any other byte is the final byte; it is consumed whether or not it acts.
+        final_byte(e, c);
+        e.fControlSeq = 0;
+        break;
     }
-    store_param(e);
-    if (c == ';') return;
-    // Any other byte is the final byte; it is consumed whether or not it acts.
-    final_byte(e, c);
-    e.fControlSeq = 0;
+    return p;
 }
 
 } // namespace
@@ -279,20 +330,15 @@ extern "C" ANSITERM_API std::int32_t WriteTerm(HANDLE h, const char *bytes, std:
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
     const auto *end = count > 0 ? p + count : p;
     while (p != end) {
-        if (!e.fEscape && !e.fControlSeq && (*p >= 0x20 || literal)) {
-            p = literal ? print_run<true>(e, p, end) : print_run<false>(e, p, end);
-            continue;
-        }
-        const unsigned char c = *p++;
         if (e.fEscape) {
-            if (c == '[') begin_sequence(e);
+            if (*p++ == '[') begin_sequence(e);
             e.fEscape = 0;
         } else if (e.fControlSeq) {
-            sequence_byte(e, c);
-        } else if (c >= 0x20 || literal) {
-            print_char(e, c);
+            p = sequence_run(e, p, end);
+        } else if (literal) {
+            p = ground_run<true>(e, p, end); // every byte of the ground state is printable
         } else {
-            control_char(e, c);
+            p = ground_run<false>(e, p, end);
         }
     }
     e.Callbacks.UpdateScreen();

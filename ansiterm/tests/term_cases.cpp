@@ -155,6 +155,19 @@ std::vector<TermCase> build() {
     add({.name = "WrapOnLastRowScrolls", .steps = {prep("\033[25;1H"), write(x80 + "y")},
          .trace = join({put(0, 24, x80), kScroll, put(0, 24, "y"), end(1, 24)})});
     add({.name = "HighBytesAreDrawn", .steps = {write("\x7f\x80\xff")}, .trace = join({put(0, 0, "\x7f\x80\xff"), end(3, 0)})});
+    // Long runs of text: the wrap in the middle of a run, runs over several rows,
+    // a dropped control byte at every place of the run's first sixteen bytes.
+    add({.name = "RunWrapsInItsMiddle", .steps = {prep("\033[1;76H"), write("abcdefghijklmnopqrst")},
+         .trace = join({put(75, 0, "abcde"), put(0, 1, "fghijklmnopqrst"), end(15, 1)})});
+    add({.name = "RunOverThreeRows", .steps = {write(std::string(200, 'z'))},
+         .trace = join({put(0, 0, std::string(80, 'z')), put(0, 1, std::string(80, 'z')), put(0, 2, std::string(40, 'z')),
+                        end(40, 2)})});
+    for (int at = 0; at < 16; ++at)
+        add({.name = "DroppedControlByteInRunAt" + std::to_string(at),
+             .steps = {write(std::string(at, 'a') + "\x01" + "bcdefghijklmnopq")},
+             .trace = join({put(0, 0, std::string(at, 'a') + "bcdefghijklmnopq"), end(at + 16, 0)})});
+    add({.name = "TextCrLfTextOnLastRow", .steps = {prep("\033[25;1H"), write("abc\r\ndefghijkl")},
+         .trace = join({put(0, 24, "abc"), kScroll, put(0, 24, "defghijkl"), end(9, 24)})});
 
     // ---- cursor-position report -------------------------------------------
     add({.name = "ReportAtHome", .steps = {write("\033[6n")}, .trace = join({sent("\033[1;1R"), end(0, 0)})});
@@ -220,6 +233,8 @@ std::vector<TermCase> build() {
     // ---- literal flag -----------------------------------------------------
     add({.name = "LiteralDrawsCrAndEsc", .steps = {literal("\r\033")}, .trace = join({put(0, 0, "\r\033"), end(2, 0)})});
     add({.name = "LiteralDrawsNul", .steps = {literal("\0"s)}, .trace = join({put(0, 0, "\0"s), end(1, 0)})});
+    add({.name = "LiteralRunWrapsWithControlBytes", .steps = {prep("\033[1;77H"), literal("\r\n\033\x01" "abcdefghijkl")},
+         .trace = join({put(76, 0, "\r\n\033\x01"), put(0, 1, "abcdefghijkl"), end(12, 1)})});
     add({.name = "LiteralHighBytes", .steps = {literal("\x7f\x80\xff")}, .trace = join({put(0, 0, "\x7f\x80\xff"), end(3, 0)})});
     add({.name = "LiteralDoesNotEndSequence", .steps = {prep("\033[3"), literal("B")}, .trace = end(0, 3)});
     add({.name = "LiteralDoesNotEndEscape", .steps = {prep("\033"), literal("x")}, .trace = end(0, 0)});
