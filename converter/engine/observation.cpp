@@ -44,29 +44,26 @@ namespace {
 constexpr std::string_view kVerticalWarningKind = " ";  // traverse shots and backsights
 
 // The Str form of a point number: a blank and its digits.
-void AssignPointStr(std::string& out, std::int64_t point) {
+void AssignPointStr(ShortText& out, std::int64_t point) {
   if (point < 0) {
-    out = StrForm(static_cast<double>(point));
+    out = StrText(static_cast<double>(point)).view();
     return;
   }
   char buf[24];
   buf[0] = ' ';
   const auto [end, ec] = std::to_chars(buf + 1, buf + sizeof buf, point);
   (void)ec;  // 23 characters hold every 64-bit number
-  out.assign(buf, end);
+  out = std::string_view(buf, static_cast<std::size_t>(end - buf));
 }
 
-// The texts of the run state are rewritten in place, record after record: once they
-// have grown to size no number costs an allocation.
+// The backsight and foresight fields are rewritten in place, record after record: once
+// they have grown to size no number costs an allocation.
 void SetStr(std::string& out, std::string_view letter, double value) {
   out.assign(letter);
   AppendStrForm(out, value);
 }
 
-void SetFixed(std::string& out, double value) {
-  out.clear();
-  AppendFixed(out, value);
-}
+void SetFixed(ShortText& out, double value) { out = FormatFixed(value); }
 
 // Which feature values a record kind takes from a matching entry.
 enum class LookupFor { kSetupOrBacksight, kTraverseShot, kSideshot };
@@ -177,7 +174,7 @@ class RecordLoop {
 
   void Setup(const RawRecord& r) {
     AssignPointStr(s_.StationText, r.PointNo);
-    SetFixed(s_.StationHtText, r.height);
+    s_.StationHtText = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
     WriteObsStation(obs_, prefix_, Trimmed(s_.StationText), Trimmed(s_.LkDesc));
     WriteObsStationHeight(obs_, Trimmed(s_.StationHtText));
@@ -192,7 +189,7 @@ class RecordLoop {
     // nominal 100 units, since this backsight measured no distance.
     s_.BsField2 = "90.0000Z";
     s_.BsField3 = "100.0";
-    SetFixed(s_.BsHt, r.height);
+    s_.BsHt = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
     WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint),
                                     CleanDescription(s_.LkDesc, curve_code_, clean_));
@@ -212,7 +209,7 @@ class RecordLoop {
     SetStr(s_.BsField1, "7", r.horz.decimal);
     SetStr(s_.BsField2, "Z", r.vert.decimal);
     SetStr(s_.BsField3, "S", r.distance);
-    SetFixed(s_.BsHt, r.height);
+    s_.BsHt = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
     WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint),
                            CleanDescription(s_.LkDesc, curve_code_, clean_));
@@ -252,7 +249,7 @@ class RecordLoop {
     AssignPointStr(s_.TravPoint, r.PointNo);
     SetStr(s_.FsField1, "7", r.horz.decimal);
     SetStr(s_.FsField2, "Z", r.vert.decimal);
-    SetFixed(s_.ShotHt, r.height);
+    s_.ShotHt = r.HeightText;
     SetStr(s_.FsField3, "S", r.distance);
     Lookup(r, LookupFor::kTraverseShot);
     s_.TravDesc = s_.LkDesc;
@@ -271,7 +268,7 @@ class RecordLoop {
     s_.SideStation = s_.StationText;
     s_.SideStationHt = s_.StationHtText;
     AssignPointStr(s_.SidePoint, r.PointNo);
-    SetFixed(s_.ShotHt, r.height);
+    s_.ShotHt = r.HeightText;
     Lookup(r, LookupFor::kSideshot);
     if (trv_) {
       // The sideshot's foresight texts serve only this record; the run state keeps

@@ -75,7 +75,14 @@ RawRecord DecodeRecord(const std::uint8_t* bytes) {
   RawRecord r;
   r.RecType = bytes[0];  // byte 2 is not used
   r.PointNo = U16(bytes + 2);
-  r.height = U16(bytes + 4) / 100.0;
+  const std::uint16_t hundredths = U16(bytes + 4);
+  r.height = hundredths / 100.0;
+  char text[8];
+  char* end = std::to_chars(text, text + 3, hundredths / 100).ptr;  // at most 655
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + hundredths / 10 % 10);
+  *end++ = static_cast<char>('0' + hundredths % 10);
+  r.HeightText = std::string_view(text, static_cast<std::size_t>(end - text));
   r.HeightSpc = r.height < 10 ? 1 : 0;
   r.horz = DecodeAngle(U32(bytes + 6), true);
   r.vert = DecodeAngle(U32(bytes + 10), false);

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/short_text.h"
+
 namespace polnex {
 
 inline constexpr std::size_t kRawRecordSize = 18;
@@ -66,6 +68,9 @@ struct RawRecord {
   int RecType = 0;
   std::uint16_t PointNo = 0;
   double height = 0;        // Height / 100
+  // The height in the "Fixed" pattern ("5.25"), from the stored hundredths themselves:
+  // rounding Height / 100 to two decimals gives them back.
+  ShortText HeightText;
   int HeightSpc = 0;        // 1 below 10, else 0: right-aligns the height to 5 characters
   AngleParts horz;
   AngleParts vert;          // zenith

@@ -3,13 +3,17 @@
 // records are written one step late, when the next shot to another point shows the
 // previous one is complete; these fields carry what that late record needs.
 //
-// The texts a shot takes from a feature entry are views into the run's feature table:
-// the table keeps its entries unchanged from the feature load to the end of the run,
-// so a record costs no copy of them.
+// The point and height texts are held in place (ShortText): every shot copies its
+// setup's and backsight's texts for its late TRV record. The texts a shot takes from a
+// feature entry are views into the run's feature table: the table keeps its entries
+// unchanged from the feature load to the end of the run, so a record costs no copy of
+// them.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/short_text.h"
 
 namespace polnex {
 
@@ -22,24 +26,24 @@ struct LoopState {
   PendingKind Pending = PendingKind::kNone;
   std::int64_t LastShotPt = 0;
 
-  std::string StationText, StationHtText;  // setup point (Str form), instrument height ("Fixed")
-  std::string BsPoint, BsHt;               // last backsight of either kind
+  ShortText StationText, StationHtText;    // setup point (Str form), instrument height ("Fixed")
+  ShortText BsPoint, BsHt;                 // last backsight of either kind
   std::int64_t BsLastPt = 0;               // last backsight with distance (numbers)
   double BsLastHt = 0;
-  std::string PrevBsPoint, PrevBsHt;       // kept when the backsight point changes
+  ShortText PrevBsPoint, PrevBsHt;         // kept when the backsight point changes
   std::string BsField1, BsField2, BsField3;
 
-  std::string TravStation, TravStationHt, TravPoint;
+  ShortText TravStation, TravStationHt, TravPoint;
   std::string_view TravDesc;
-  std::string SideStation, SideStationHt, SidePoint, SideBsPoint;
+  ShortText SideStation, SideStationHt, SidePoint, SideBsPoint;
   std::string_view SideDesc;
-  std::string ShotHt;
+  ShortText ShotHt;
   std::string FsField1, FsField2, FsField3;
 
   std::string_view LkDesc, LkKind, LkComment;  // latest matching feature entry
   std::string_view ObsKind;  // " " or "D" (taped); empty before any shot matched
   bool SecondFeature = false;
-  std::string SecondName;
+  ShortText SecondName;
   std::string_view SecondKind, SecondDesc, SecondComment;
 };
 

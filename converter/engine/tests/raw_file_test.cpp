@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/number_text.h"
+
 namespace polnex {
 namespace {
 
@@ -89,6 +91,14 @@ TEST(RawRecord, DecodesEveryFieldUnsignedLittleEndian) {
   EXPECT_GT(b.horz.decimal, 0);
   EXPECT_DOUBLE_EQ(b.distance, 0xFFFFFFFF / 10000.0);
   EXPECT_EQ(b.DistSpc, 0);
+}
+
+TEST(RawRecord, HeightTextIsTheFixedPatternOfEveryStoredHeight) {
+  for (std::uint32_t stored = 0; stored <= 65535; ++stored) {
+    const auto bytes = Record(5, 1, static_cast<std::uint16_t>(stored), 0, 0, 0);
+    const RawRecord r = DecodeRecord(bytes.data());
+    ASSERT_EQ(r.HeightText, FormatFixed(r.height)) << stored;
+  }
 }
 
 TEST(RawRecord, ByteTwoChangesNothing) {
