@@ -1,6 +1,5 @@
 #include "engine/obs.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/number_text.h"
@@ -34,25 +33,13 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, end - first);
 }
 
-std::string_view CleanDescription(std::string_view description, std::string_view curve_code,
-                                  std::string& scratch) {
-  const std::string_view text = Trimmed(description);
-  const auto is_marker = [](char c) { return c == '-' || c == '+'; };
-  const bool has_markers = std::any_of(text.begin(), text.end(), is_marker);
-  if (!has_markers && (curve_code.empty() || text.find(curve_code) == std::string_view::npos)) {
-    return text;
-  }
+std::string CleanDescription(std::string_view description, std::string_view curve_code) {
+  std::string out(Trimmed(description));
   // The chain markers go first, then the curve code, so a curve code made of marker
   // characters is looked for in the text without them.
-  scratch.assign(text);
-  std::erase_if(scratch, is_marker);
-  RemoveAll(scratch, curve_code);
-  return scratch;
-}
-
-std::string CleanDescription(std::string_view description, std::string_view curve_code) {
-  std::string scratch;
-  return std::string(CleanDescription(description, curve_code, scratch));
+  std::erase_if(out, [](char c) { return c == '-' || c == '+'; });
+  RemoveAll(out, curve_code);
+  return out;
 }
 
 void WriteObsHeader(RunContext& ctx) {

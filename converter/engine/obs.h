@@ -62,10 +62,6 @@ void WriteObsVerticalAngleWarning(ColumnWriter& w, std::string_view kind);
 // The description as the OBS point records carry it: trimmed, then without any "-",
 // "+" or curve code (an empty curve code removes nothing).
 std::string CleanDescription(std::string_view description, std::string_view curve_code);
-// The same for the record loop, without a copy per record: a view of `description`
-// itself when only blanks at its ends go, else of `scratch`, which then holds the text.
-std::string_view CleanDescription(std::string_view description, std::string_view curve_code,
-                                  std::string& scratch);
 
 // Leading and trailing blanks removed.
 std::string_view Trimmed(std::string_view text);

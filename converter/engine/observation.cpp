@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/description_markers.h"
 #include "engine/number_text.h"
@@ -82,6 +83,10 @@ class RecordLoop {
     FeatureTable& table = ctx.features;
     if (table.TapeDist.size() < table.slots.size()) table.TapeDist.resize(table.slots.size());
     if (table.TapeAngle.size() < table.slots.size()) table.TapeAngle.resize(table.slots.size());
+    entries_.reserve(table.slots.size());
+    for (const FeatureEntry& e : table.slots) {
+      entries_.push_back({CleanDescription(e.FeatureDesc, curve_code_), IsTaped(e.FeatureDesc)});
+    }
   }
 
   void Run() {
@@ -139,8 +144,10 @@ class RecordLoop {
       const FeatureEntry& e = table.slots[i];
       if (what == LookupFor::kSideshot) {
         s_.SideDesc = e.FeatureDesc;
+        clean_side_desc_ = entries_[i].clean_description;
       } else {
         s_.LkDesc = e.FeatureDesc;
+        clean_lk_desc_ = entries_[i].clean_description;
       }
       s_.LkKind = e.FeatureKind;
       if (what == LookupFor::kSetupOrBacksight) continue;
@@ -154,9 +161,10 @@ class RecordLoop {
         AssignPointStr(s_.SecondName, second.FeaturePt);
         s_.SecondKind = second.FeatureKind;
         s_.SecondDesc = second.FeatureDesc;
+        clean_second_desc_ = entries_[i + 1u].clean_description;
         s_.SecondComment = second.FeatureComment;
       }
-      if (!IsTaped(e.FeatureDesc)) {
+      if (!entries_[i].taped) {
         s_.ObsKind = " ";
       } else {
         // Remembered for the synthetic setup of the taped pass: the tape runs at a
@@ -191,8 +199,7 @@ class RecordLoop {
     s_.BsField3 = "100.0";
     s_.BsHt = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
-    WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint),
-                                    CleanDescription(s_.LkDesc, curve_code_, clean_));
+    WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
     WriteObsDirection(obs_, r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz);
   }
 
@@ -211,8 +218,7 @@ class RecordLoop {
     SetStr(s_.BsField3, "S", r.distance);
     s_.BsHt = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
-    WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint),
-                           CleanDescription(s_.LkDesc, curve_code_, clean_));
+    WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
     WriteObsObservation(obs_, " ", r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz, r.vert,
                         r.DistSpc, r.distance);
     if (r.distance < 10) WriteObsBacksightDistanceWarning(obs_);
@@ -257,7 +263,7 @@ class RecordLoop {
       WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);
       WriteTrvForesight(*trv_, s_.FsField1, s_.FsField2, s_.FsField3);
     }
-    ShotGroup(r, Trimmed(s_.TravPoint), s_.LkDesc, kVerticalWarningKind);
+    ShotGroup(r, Trimmed(s_.TravPoint), clean_lk_desc_, kVerticalWarningKind);
     s_.Pending = PendingKind::kTraverse;
     s_.LastShotPt = r.PointNo;
   }
@@ -277,7 +283,7 @@ class RecordLoop {
       WriteTrvSideshotForesight(*trv_, StrText(r.horz.decimal).view(),
                                 StrText(r.vert.decimal).view(), StrText(r.distance).view());
     }
-    ShotGroup(r, Trimmed(s_.SidePoint), s_.SideDesc, s_.ObsKind);
+    ShotGroup(r, Trimmed(s_.SidePoint), clean_side_desc_, s_.ObsKind);
     s_.SideBsPoint = s_.BsPoint;
     s_.Pending = PendingKind::kSideshot;
     s_.LastShotPt = r.PointNo;
@@ -285,12 +291,11 @@ class RecordLoop {
 
   // The OBS records of a shot: its point with feature code and clean description, the
   // comment, the observation, and the same again for a second feature of the point.
-  void ShotGroup(const RawRecord& r, std::string_view point, std::string_view description,
+  void ShotGroup(const RawRecord& r, std::string_view point, std::string_view clean_description,
                  std::string_view warning_kind) {
     const std::string_view kind = s_.ObsKind;
     const bool steep = r.vert.degreesValue() < 10;
-    WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind,
-                      CleanDescription(description, curve_code_, clean_));
+    WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind, clean_description);
     if (!s_.LkComment.empty()) WriteObsComment(obs_, kind, s_.LkComment);
     WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
                         r.vert, r.DistSpc, r.distance);
@@ -298,7 +303,7 @@ class RecordLoop {
     if (!s_.SecondFeature) return;
 
     WriteObsShotPoint(obs_, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind,
-                      CleanDescription(s_.SecondDesc, curve_code_, clean_));
+                      clean_second_desc_);
     WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
                         r.vert, r.DistSpc, r.distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
@@ -315,8 +320,15 @@ class RecordLoop {
   const std::string& prefix_;
   const std::string& curve_code_;
   const std::string distance_unit_remark_;
-  // Scratch texts reused from record to record.
-  std::string clean_;
+  // What the records need of each feature entry, worked out once per run rather than
+  // once per shot: a job's shots look up the same entries again and again.
+  struct EntryTexts {
+    std::string clean_description;  // as the OBS point records carry it
+    bool taped = false;
+  };
+  std::vector<EntryTexts> entries_;
+  // The clean texts of s_.LkDesc, s_.SideDesc and s_.SecondDesc, set with them.
+  std::string_view clean_lk_desc_, clean_side_desc_, clean_second_desc_;
 };
 
 }  // namespace

@@ -189,12 +189,8 @@ TEST(CleanDescription, DropsBlanksAtTheEndsMarkersAndCurveCode) {
       {"TREE*", "*", "TREE"},
       {"A-B", "AB", ""},              // the markers' removal makes the curve code
   };
-  std::string scratch = "left over";
   for (const CleanCase& c : cases) {
     EXPECT_EQ(CleanDescription(c.description, c.curve_code), c.expected)
-        << "description '" << c.description << "', curve code '" << c.curve_code << "'";
-    // The record loop's form: the same text, with the scratch text reused.
-    EXPECT_EQ(CleanDescription(c.description, c.curve_code, scratch), c.expected)
         << "description '" << c.description << "', curve code '" << c.curve_code << "'";
   }
 }
