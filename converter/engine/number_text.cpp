@@ -123,11 +123,12 @@ inline bool ScaledRound(double value, int s, std::uint64_t& n) {
   if (s < 0 || s > 18) return false;
   const double y = value * kPow10Double[s];
   if (y < 0x1p52) {
-    const auto whole = static_cast<std::uint64_t>(y);
+    // Signed conversions: below 2^52 they are exact, and they are single instructions.
+    const auto whole = static_cast<std::int64_t>(y);
     const double fraction = y - static_cast<double>(whole);  // exact
     const double off_half = fraction > 0.5 ? fraction - 0.5 : 0.5 - fraction;
     if (off_half > y * 0x1p-51) {
-      n = whole + (fraction > 0.5 ? 1 : 0);
+      n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
       return true;
     }
   }
@@ -191,7 +192,8 @@ std::size_t StrFormQuick(double value, char* out) {
   // The decimal exponent: from the digits of the whole part, or from the powers below 1.
   int e10 = 0;
   if (magnitude >= 1) {
-    e10 = static_cast<int>(CountDigits(static_cast<std::uint64_t>(magnitude))) - 1;
+    const auto whole = static_cast<std::int64_t>(magnitude);  // below 10^15
+    e10 = static_cast<int>(CountDigits(static_cast<std::uint64_t>(whole))) - 1;
   } else {
     static constexpr double kPowersBelowOne[] = {1e-1, 1e-2, 1e-3, 1e-4};
     e10 = -1;
