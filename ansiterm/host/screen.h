@@ -31,8 +31,7 @@ public:
     void reset() {
         set_attr(kDefaultAttr);
         std::fill(std::begin(cells_), std::end(cells_), blank());
-        for (int i = 0; i < 2 * kRows; ++i) ring_[i] = cells_ + (i % kRows) * kCols;
-        rows_ = ring_;
+        for (int row = 0; row < kRows; ++row) rows_[row] = cells_ + row * kCols;
         cursorCol_ = cursorRow_ = 0;
         sent_.clear();
     }
@@ -58,11 +57,13 @@ public:
         for (int y = top; y <= bottom; ++y) std::fill(rows_[y] + left, rows_[y] + right + 1, blank());
     }
 
-    // The storage rows form a ring, so a scroll moves no cells: the old top row is
-    // blanked and becomes the bottom row as the window onto the ring moves on.
+    // The row starts form a ring, so a scroll moves no cells: the old top row's
+    // storage becomes the blank bottom row.
     void scroll_up() {
-        std::fill(rows_[0], rows_[0] + kCols, blank());
-        rows_ = rows_ + 1 == ring_ + kRows ? ring_ : rows_ + 1;
+        std::uint16_t *const reused = rows_[0];
+        std::copy(rows_ + 1, rows_ + kRows, rows_);
+        rows_[kRows - 1] = reused;
+        std::fill(reused, reused + kCols, blank());
     }
 
     void set_attr(std::int32_t attr) {
@@ -88,12 +89,9 @@ private:
     std::uint16_t blank() const { return static_cast<std::uint16_t>(attrHigh_ | ' '); }
 
     // What PutChar touches comes first: the row starts and the attribute, kept in
-    // the high byte of a cell so that a cell is one 16-bit store. Screen row r
-    // starts at rows_[r]; ring_ holds the storage rows twice over, so that rows_
-    // is a window of 25 consecutive entries wherever the ring's top is.
-    std::uint16_t **rows_ = nullptr;
+    // the high byte of a cell so that a cell is one 16-bit store.
+    std::uint16_t *rows_[kRows] = {}; // screen row to the start of its storage row
     std::uint16_t attrHigh_ = kDefaultAttr << 8;
-    std::uint16_t *ring_[2 * kRows];
     std::uint16_t cells_[kRows * kCols]; // character in the low byte, attribute in the high
     int cursorCol_ = 0;
     int cursorRow_ = 0;
