@@ -7,6 +7,7 @@
 //
 // The current column is 1-based and counts bytes: the files are single-byte text.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -82,9 +83,19 @@ class ColumnWriter {
       PutLargeBlanks(size);
       return;
     }
-    std::memset(pos_, ' ', size);
+    // Column stops are a few dozen blanks away at most: copied like a short text.
+    if (size <= kBlanks.size()) {
+      CopyShort(pos_, kBlanks.data(), size);
+    } else {
+      std::memset(pos_, ' ', size);
+    }
     pos_ += size;
   }
+  static constexpr std::array<char, 32> kBlanks = [] {
+    std::array<char, 32> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
   // Most items are a few characters long: two overlapping fixed-size copies cost less
   // than a call to memcpy.
   static void CopyShort(char* to, const char* from, std::size_t size) {
