@@ -48,6 +48,16 @@ std::size_t StrFormExact(double value, char* out) {
   return size;
 }
 
+// Two decimal digits at a time: 00 01 02 ... 99.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // The quick route for the values a job holds (angles, heights, distances): the same
 // rounding of the exact binary value, done in integers, without the general routine's
 // cost, since a conversion formats tens of millions of numbers. Where it cannot be
@@ -134,16 +144,6 @@ inline bool ScaledRound(double value, int s, std::uint64_t& n) {
   }
   return ScaledRoundExact(value, s, n);
 }
-
-// Two decimal digits at a time: 00 01 02 ... 99.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 std::size_t CountDigits(std::uint64_t n) {
   // log10 from the bit width (1233 / 4096 is just above log10(2)), then one correction.
@@ -312,8 +312,7 @@ void WriteSeconds(double value, char* out) {
       if (c != '.') tenths = tenths * 10 + static_cast<std::uint64_t>(c - '0');
     }
   }
-  out[0] = static_cast<char>('0' + tenths / 100);
-  out[1] = static_cast<char>('0' + tenths / 10 % 10);
+  std::memcpy(out, &kDigitPairs[2 * (tenths / 10)], 2);  // below 100 whole seconds
   out[2] = '.';
   out[3] = static_cast<char>('0' + tenths % 10);
 }

@@ -1,7 +1,6 @@
 #include "engine/raw_file.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "engine/number_text.h"
 
@@ -21,7 +20,9 @@ std::uint32_t U32(const std::uint8_t* p) {
 AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
   AngleParts parts;
   const double a = stored / 100000.0;
-  const double d = std::trunc(a);
+  // The whole degrees: the integer quotient is std::trunc(a) exactly, since no stored
+  // value lies within double precision below a whole degree.
+  const double d = static_cast<double>(stored / 100000);
 
   // The degrees text is cut to its first three digits on horizontal angles; its number
   // is that of the digits that stay.
@@ -40,7 +41,7 @@ AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
   text[at++] = ' ';
 
   const double m = (a - d) * 100;
-  double mi = std::trunc(m);
+  double mi = static_cast<double>(static_cast<int>(m));  // m >= 0: truncated, as by std::trunc
   double s = (m - mi) * 100;
   // The stored fraction can leave the minutes one short with seconds near 100
   // (123.46 decodes as 45 minutes 99.99 seconds): that is the next whole minute.
