@@ -259,8 +259,11 @@ void AppendFixedText(std::string& out, double value) {
 
 template <int kDecimals>
 std::string FixedText(double value) {
+  char buf[40];
+  const std::size_t size = FixedQuick<kDecimals>(value, buf);
+  if (size != 0) return std::string(buf, size);
   std::string text;
-  AppendFixedText<kDecimals>(text, value);
+  AppendFixedExact(text, value, kDecimals);
   return text;
 }
 
