@@ -11,8 +11,9 @@
 
 namespace polnex {
 
-// Room for every point text (a blank and up to 20 digits, or the Str form of a
-// negative number) and every height; a longer text is cut.
+// Room for every point text (a blank and up to 19 digits, or the Str form of a
+// negative number) and every height of a raw record (at most "655.35"); a longer text
+// is cut.
 class ShortText {
  public:
   static constexpr std::size_t kCapacity = 23;
