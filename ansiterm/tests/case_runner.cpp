@@ -9,8 +9,11 @@ bool same_config(const TermConfig &a, const TermConfig &b) {
 }
 
 std::string describe(const TermConfig &c) {
-    return "{" + std::to_string(c.fAutoNewLine) + "," + std::to_string(c.fLocalEcho) + "," +
-           std::to_string(c.fAutoWrap) + "}";
+    std::string out = "{";
+    out += std::to_string(c.fAutoNewLine) + ",";
+    out += std::to_string(c.fLocalEcho) + ",";
+    out += std::to_string(c.fAutoWrap) + "}";
+    return out;
 }
 
 CaseOutcome run_case(const ModuleApi &api, const TermCase &c) {

@@ -94,7 +94,12 @@ struct Slot {
         return 0;
     }
     static intptr_t ANSITERM_CALLBACK move_cursor(int32_t col, int32_t row, int32_t zero) {
-        slots[S].add("Cursor " + nums({col, row}) + (zero != 0 ? "," + std::to_string(zero) : std::string()));
+        std::string token = "Cursor " + nums({col, row});
+        if (zero != 0) {
+            token += ',';
+            token += std::to_string(zero);
+        }
+        slots[S].add(std::move(token));
         return 0;
     }
     static intptr_t ANSITERM_CALLBACK set_term_name(const char *name) {
