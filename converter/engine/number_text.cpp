@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -136,7 +137,9 @@ inline bool ScaledRound(double value, int s, std::uint64_t& n) {
     // Signed conversions: below 2^52 they are exact, and they are single instructions.
     const auto whole = static_cast<std::int64_t>(y);
     const double fraction = y - static_cast<double>(whole);  // exact
-    const double off_half = fraction > 0.5 ? fraction - 0.5 : 0.5 - fraction;
+    // The distance from one half, without a branch on which side it lies (the same
+    // value either way: the two differences are negatives of each other).
+    const double off_half = std::fabs(fraction - 0.5);
     if (off_half > y * 0x1p-51) {
       n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
       return true;
