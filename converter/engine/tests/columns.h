@@ -2,10 +2,13 @@
 // Expected fixed-column lines written as "this text from column n": the columns of
 // the office formats stay readable in the tests instead of runs of counted blanks.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "engine/column_writer.h"
 
 namespace polnex::testing {
 
@@ -20,6 +23,16 @@ inline std::string Cols(std::initializer_list<std::pair<int, std::string_view>> 
     line.append(text);
   }
   return line;
+}
+
+// The bytes one record writer puts out, line ends included.
+inline std::string Written(const std::function<void(ColumnWriter&)>& record) {
+  StringSink sink;
+  {
+    ColumnWriter w(sink);
+    record(w);
+  }
+  return sink.Text();
 }
 
 }  // namespace polnex::testing

@@ -14,17 +14,9 @@ namespace polnex {
 namespace {
 
 using testing::Cols;
+using testing::Written;
 using testing::Lines;
 using testing::PhaseRun;
-
-std::string Written(const std::function<void(ColumnWriter&)>& record) {
-  StringSink sink;
-  {
-    ColumnWriter w(sink);
-    record(w);
-  }
-  return sink.Text();
-}
 
 // 123 degrees 45 minutes 30.0 seconds, 90 degrees, 270 degrees 30 minutes, 1234 degrees.
 const AngleParts kHz123 = DecodeAngle(12345300, true);

@@ -14,17 +14,9 @@ namespace polnex {
 namespace {
 
 using testing::Cols;
+using testing::Written;
 using testing::Lines;
 using testing::PhaseRun;
-
-std::string Written(const std::function<void(ColumnWriter&)>& record) {
-  StringSink sink;
-  {
-    ColumnWriter w(sink);
-    record(w);
-  }
-  return sink.Text();
-}
 
 TEST(TrvHeader, BoxForJob1HasItsRightEdgeInColumn40) {
   PhaseRun run;  // clock: 1 March 2004, 14:05:09

@@ -15,35 +15,14 @@
 
 #include "engine/file_error.h"
 
+#include "temp_dir.h"
+
 namespace polnex {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "polnex-download-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& Path() const { return path_; }
-  // A directory value as the settings file carries it: with its trailing separator.
-  std::string Dir(const std::string& sub = "") const {
-    const fs::path dir = sub.empty() ? path_ : path_ / sub;
-    fs::create_directories(dir);
-    return dir.string() + "/";
-  }
-
- private:
-  fs::path path_;
-};
+using shell::testing::TempDir;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
