@@ -174,7 +174,7 @@ void PutRecord(std::vector<std::uint8_t>& hvd, const RecordFields& r) {
 
 enum class FieldKind { kHeight, kAngle, kDistance, kRaw8, kRaw16, kRaw32 };
 
-struct FieldSpec {
+struct FieldRule {
   const char* name;
   FieldKind kind;
   std::uint64_t RecordFields::*member;
@@ -182,16 +182,16 @@ struct FieldSpec {
 
 // Reads "name value" pairs in any order, each name at most once.
 void ParseNamedFields(const std::vector<Token>& tokens, std::size_t from,
-                      const std::vector<FieldSpec>& allowed, RecordFields& record) {
+                      const std::vector<FieldRule>& allowed, RecordFields& record) {
   std::map<std::string, bool> seen;
   for (std::size_t k = from; k < tokens.size(); k += 2) {
     const std::string& name = Word(tokens[k], "a field name");
-    const FieldSpec* spec = nullptr;
-    for (const FieldSpec& f : allowed)
-      if (name == f.name) spec = &f;
-    if (!spec) {
+    const FieldRule* rule = nullptr;
+    for (const FieldRule& f : allowed)
+      if (name == f.name) rule = &f;
+    if (!rule) {
       std::string names;
-      for (const FieldSpec& f : allowed) names += std::string(names.empty() ? "" : ", ") + f.name;
+      for (const FieldRule& f : allowed) names += std::string(names.empty() ? "" : ", ") + f.name;
       Fail("unknown field '" + name + "' (expected " + (names.empty() ? "none" : names) + ")");
     }
     if (seen[name]) Fail("field '" + name + "' given twice");
@@ -199,7 +199,7 @@ void ParseNamedFields(const std::vector<Token>& tokens, std::size_t from,
     if (k + 1 >= tokens.size()) Fail("field '" + name + "' has no value");
     const Token& value = tokens[k + 1];
     std::uint64_t stored = 0;
-    switch (spec->kind) {
+    switch (rule->kind) {
       case FieldKind::kHeight: stored = ParseScaled(value, 2, 0xFFFF, "a height"); break;
       case FieldKind::kAngle: stored = ParseScaled(value, 5, 0xFFFFFFFF, "an angle"); break;
       case FieldKind::kDistance: stored = ParseScaled(value, 4, 0xFFFFFFFF, "a distance"); break;
@@ -207,14 +207,14 @@ void ParseNamedFields(const std::vector<Token>& tokens, std::size_t from,
       case FieldKind::kRaw16: stored = ParseCount(value, 0xFFFF, "a 16-bit field"); break;
       case FieldKind::kRaw32: stored = ParseCount(value, 0xFFFFFFFF, "a 32-bit field"); break;
     }
-    record.*(spec->member) = stored;
+    record.*(rule->member) = stored;
   }
 }
 
-const FieldSpec kHt{"ht", FieldKind::kHeight, &RecordFields::height};
-const FieldSpec kHz{"hz", FieldKind::kAngle, &RecordFields::hz};
-const FieldSpec kZa{"za", FieldKind::kAngle, &RecordFields::za};
-const FieldSpec kSd{"sd", FieldKind::kDistance, &RecordFields::sd};
+const FieldRule kHt{"ht", FieldKind::kHeight, &RecordFields::height};
+const FieldRule kHz{"hz", FieldKind::kAngle, &RecordFields::hz};
+const FieldRule kZa{"za", FieldKind::kAngle, &RecordFields::za};
+const FieldRule kSd{"sd", FieldKind::kDistance, &RecordFields::sd};
 
 struct Builder {
   JobFiles files;
@@ -235,7 +235,7 @@ struct Builder {
   }
 
   void Statement(const std::vector<Token>& t);
-  void Observation(const std::vector<Token>& t, int type, std::vector<FieldSpec> fields);
+  void Observation(const std::vector<Token>& t, int type, std::vector<FieldRule> fields);
   void Point(const std::vector<Token>& t);
   void Note(const std::vector<std::string>& pieces);
   void Truncate(const std::vector<Token>& t);
@@ -245,7 +245,7 @@ void NoArguments(const std::vector<Token>& t) {
   if (t.size() > 1) Fail("'" + t[0].value + "' takes no values");
 }
 
-void Builder::Observation(const std::vector<Token>& t, int type, std::vector<FieldSpec> fields) {
+void Builder::Observation(const std::vector<Token>& t, int type, std::vector<FieldRule> fields) {
   RecordFields record;
   record.type = static_cast<std::uint64_t>(type);
   if (t.size() < 2) Fail("'" + t[0].value + "' needs a point number");
