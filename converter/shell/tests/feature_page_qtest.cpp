@@ -22,27 +22,13 @@
 #include "shell/feature_page.h"
 #include "shell/main_window.h"
 
+#include "qt_dialogs.h"
+
 using polnex::FeatureEditor;
 using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
-
-namespace {
-
-// Acts on the next modal dialog as soon as it is up.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
-
-}  // namespace
+using polnex::shell::testing::ChooseJobFile;
+using polnex::shell::testing::WhenModal;
 
 class FeaturePageTest : public QObject {
   Q_OBJECT
@@ -62,15 +48,7 @@ class FeaturePageTest : public QObject {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
-  void ChooseExampleJob() {
-    WhenModal([this](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(jobs_.filePath("SR12-A.hvd"));
-        static_cast<QDialog*>(dialog)->accept();
-      }
-    });
-    static_cast<QPushButton*>(window_->Widget(ControlId::GetFile))->click();
-  }
+  void ChooseExampleJob() { ChooseJobFile(*window_, jobs_.filePath("SR12-A.hvd")); }
 
   void ClickTab(int index) { QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center()); }
 

@@ -28,25 +28,14 @@
 
 #include "shell/main_window.h"
 
+#include "qt_dialogs.h"
+
 using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
+using polnex::shell::testing::ChooseJobFile;
+using polnex::shell::testing::WhenModal;
 
 namespace {
-
-// Acts on the next modal dialog as soon as it is up (message boxes and the file
-// dialog run their own event loop).
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
 
 struct SeenMessage {
   QString title, text;
@@ -380,13 +369,7 @@ class MainWindowTest : public QObject {
     QTemporaryDir jobs;
     CopyExampleJob(jobs.path());
     auto window = NewWindow();
-    WhenModal([&](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(jobs.filePath("SR12-A.hvd"));
-        static_cast<QDialog*>(dialog)->accept();
-      }
-    });
-    Get<QPushButton>(*window, ControlId::GetFile)->click();
+    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
     Get<QCheckBox>(*window, ControlId::OptionOBS)->setChecked(false);
 
     PaintedTexts painted(Get<QLabel>(*window, ControlId::Plabel));
@@ -413,13 +396,7 @@ class MainWindowTest : public QObject {
     QTemporaryDir jobs;
     CopyExampleJob(jobs.path());
     auto window = NewWindow();
-    WhenModal([&](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(jobs.filePath("SR12-A.hvd"));
-        static_cast<QDialog*>(dialog)->accept();
-      }
-    });
-    Get<QPushButton>(*window, ControlId::GetFile)->click();
+    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
 
     // The first redraw of the run lets this close request in.
     bool busy_at_request = false;
