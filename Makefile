@@ -51,14 +51,14 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
-# Builds and starts the window (converter/shell/run.sh gives it a settings file when
+# Builds and starts the window (converter/window/qt/run.sh gives it a settings file when
 # KYNE_POLNEX_DIR is not set).
 run: build
-	@converter/shell/run.sh $(BUILD)
+	@converter/window/qt/run.sh $(BUILD)
 
 # Pictures of the window's three pages, made without a display, into docs/screenshots/.
 screenshots: build
-	@converter/shell/screenshots.sh $(BUILD)
+	@converter/window/qt/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

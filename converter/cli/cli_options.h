@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/number_text.h"
-#include "engine/run_options.h"
+#include "formats/number_text.h"
+#include "core/run_options.h"
 
 namespace polnex::cli {
 

@@ -10,10 +10,10 @@
 #include "cli/cli_options.h"
 #include "cli/raw_dump.h"
 #include "cli/terminal_progress.h"
-#include "engine/file_error.h"
-#include "engine/file_io.h"
-#include "engine/job.h"
-#include "engine/run.h"
+#include "files/file_error.h"
+#include "files/file_io.h"
+#include "files/job.h"
+#include "files/run.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/number_text.h"
-#include "engine/raw_file.h"
+#include "formats/number_text.h"
+#include "formats/raw_file.h"
 
 namespace polnex::cli {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/progress.h"
+#include "core/progress.h"
 
 namespace polnex::cli {
 

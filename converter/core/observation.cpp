@@ -1,0 +1,341 @@
+#include "core/observation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/description_markers.h"
+#include "formats/number_text.h"
+#include "formats/obs.h"
+#include "core/phases.h"
+#include "formats/raw_file.h"
+#include "core/run_context.h"
+#include "formats/trv.h"
+
+namespace polnex {
+
+FeatureIndex::FeatureIndex(const FeatureTable& table)
+    : first_(std::size_t{std::numeric_limits<std::uint16_t>::max()} + 2, 0) {
+  const std::size_t last = std::min(table.FeatureCount, table.slots.size() - 1);
+  auto indexed = [&](std::size_t slot) {
+    const std::int64_t pt = table.slots[slot].FeaturePt;
+    return pt >= 0 && pt <= std::numeric_limits<std::uint16_t>::max();
+  };
+  // Counting sort by point number; slots are visited in order, so each point's slots
+  // stay in slot order.
+  for (std::size_t slot = 1; slot <= last; ++slot) {
+    if (indexed(slot)) ++first_[static_cast<std::size_t>(table.slots[slot].FeaturePt) + 1];
+  }
+  for (std::size_t p = 1; p < first_.size(); ++p) first_[p] += first_[p - 1];
+  slots_.resize(first_.back());
+  std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+  for (std::size_t slot = 1; slot <= last; ++slot) {
+    if (indexed(slot)) {
+      slots_[next[static_cast<std::size_t>(table.slots[slot].FeaturePt)]++] =
+          static_cast<std::uint32_t>(slot);
+    }
+  }
+}
+
+namespace {
+
+constexpr std::string_view kVerticalWarningKind = " ";  // traverse shots and backsights
+
+// The Str form of a point number: a blank and its digits.
+void AssignPointStr(ShortText& out, std::int64_t point) {
+  if (point < 0) {
+    out = StrText(static_cast<double>(point)).view();
+    return;
+  }
+  char buf[24];
+  buf[0] = ' ';
+  const auto [end, ec] = std::to_chars(buf + 1, buf + sizeof buf, point);
+  (void)ec;  // 23 characters hold every 64-bit number
+  out = std::string_view(buf, static_cast<std::size_t>(end - buf));
+}
+
+// The backsight and foresight fields are rewritten in place, record after record: once
+// they have grown to size no number costs an allocation.
+void SetStr(std::string& out, std::string_view letter, double value) {
+  out.assign(letter);
+  AppendStrForm(out, value);
+}
+
+void SetFixed(ShortText& out, double value) { out = FormatFixed(value); }
+
+// Which feature values a record kind takes from a matching entry.
+enum class LookupFor { kSetupOrBacksight, kTraverseShot, kSideshot };
+
+class RecordLoop {
+ public:
+  explicit RecordLoop(RunContext& ctx)
+      : ctx_(ctx),
+        s_(ctx.loop),
+        obs_(*ctx.obs),
+        trv_(ctx.trv),
+        index_(ctx.features),
+        prefix_(ctx.options.PtPrefix),
+        curve_code_(ctx.options.CurveCode),
+        distance_unit_remark_("DISTANCE UNIT = " + ctx.options.Unit) {
+    FeatureTable& table = ctx.features;
+    if (table.TapeDist.size() < table.slots.size()) table.TapeDist.resize(table.slots.size());
+    if (table.TapeAngle.size() < table.slots.size()) table.TapeAngle.resize(table.slots.size());
+    entries_.reserve(table.slots.size());
+    for (const FeatureEntry& e : table.slots) {
+      entries_.push_back({CleanDescription(e.FeatureDesc, curve_code_), IsTaped(e.FeatureDesc)});
+    }
+  }
+
+  void Run() {
+    const RawFile raw(ctx_.raw_bytes);
+    const std::size_t length = raw.Length();
+    int shown_percent = -1;
+    for (std::size_t n = 0; n < raw.RecordCount(); ++n) {
+      s_.RecPos = 1 + n * kRawRecordSize;
+      // The bar moves in whole percent; telling it more often only costs time.
+      const int percent = static_cast<int>(100.0 * static_cast<double>(s_.RecPos) /
+                                           static_cast<double>(length));
+      if (percent != shown_percent) {
+        shown_percent = percent;
+        ctx_.progress.SetPercent(static_cast<float>(100.0 * static_cast<double>(s_.RecPos) /
+                                                    static_cast<double>(length)));
+      }
+      const RawRecord r = raw.Record(n);
+      s_.RecType = r.RecType;
+      Handle(r);
+    }
+    if (raw.RecordCount() > 0) s_.RecPos += kRawRecordSize;
+  }
+
+ private:
+  void Handle(const RawRecord& r) {
+    switch (r.RecType) {
+      case kSetup: Setup(r); break;
+      case kBacksightDirection: BacksightDirection(r); break;
+      case kBacksightDistance: BacksightDistance(r); break;
+      case kTraverseShot: TraverseShot(r); break;
+      case kSideshot: Sideshot(r); break;
+      case kNoteMarker: WriteNoteMarker(ctx_); break;
+      case 7:
+      case 8: break;  // nothing of the job to keep
+      case kDistanceUnit: Remark(distance_unit_remark_, distance_unit_remark_); break;
+      case kAngleUnit: Remark("ANGLE UNIT = DDD.MMSS", "ANGLE UNIT = DDD.MMSS"); break;
+      case kAzimuthSystem: Remark("AZIMUTH SYSTEM = NORTH", "AZIMUTH SYSTEM = NORTH"); break;
+      case kAngleDirection: Remark("ANGLE DIRECTION = RIGHT", "ANGLE DIRECTION = RIGHT"); break;
+      case kVerticalSystem: Remark("VERTICAL SYSTEM = ZENITH", "VERTICAL SYSTEM = ZENITH"); break;
+      case kDeleted: Remark("<<DELETED RECORD>>", "<<DELETED RECORD>>"); break;
+      default: Remark("<<UNKNOWN RECORD>>", "<<??Deleted?? Record>>"); break;
+    }
+  }
+
+  void Remark(std::string_view trv_text, std::string_view obs_text) {
+    if (trv_) WriteTrvRemark(*trv_, trv_text);
+    WriteObsRemark(obs_, " ", obs_text);
+  }
+
+  // Every entry of the point, in slot order, does its part; what the last one sets is
+  // what stays. No entry: everything keeps the values of the previous match.
+  void Lookup(const RawRecord& r, LookupFor what) {
+    const FeatureTable& table = ctx_.features;
+    for (const std::uint32_t i : index_.Slots(r.PointNo)) {
+      const FeatureEntry& e = table.slots[i];
+      if (what == LookupFor::kSideshot) {
+        s_.SideDesc = e.FeatureDesc;
+        clean_side_desc_ = entries_[i].clean_description;
+      } else {
+        s_.LkDesc = e.FeatureDesc;
+        clean_lk_desc_ = entries_[i].clean_description;
+      }
+      s_.LkKind = e.FeatureKind;
+      if (what == LookupFor::kSetupOrBacksight) continue;
+
+      s_.LkComment = e.FeatureComment;
+      // A second feature of the same point is the entry right after it, numbered
+      // point + 100000.
+      if (i + 1u < table.slots.size() && table.slots[i + 1u].FeaturePt > 100000) {
+        const FeatureEntry& second = table.slots[i + 1u];
+        s_.SecondFeature = true;
+        AssignPointStr(s_.SecondName, second.FeaturePt);
+        s_.SecondKind = second.FeatureKind;
+        s_.SecondDesc = second.FeatureDesc;
+        clean_second_desc_ = entries_[i + 1u].clean_description;
+        s_.SecondComment = second.FeatureComment;
+      }
+      if (!entries_[i].taped) {
+        s_.ObsKind = " ";
+      } else {
+        // Remembered for the synthetic setup of the taped pass: the tape runs at a
+        // right angle to the backsight line, or along it beyond the setup.
+        s_.ObsKind = "D";
+        ctx_.features.TapeDist[i] = r.distance;
+        const double v = r.horz.degreesValue();
+        std::string& angle = ctx_.features.TapeAngle[i];
+        if (v > 0) angle = "270";
+        if (v > 360) angle = " 90";
+        if (v == 0) angle = "180";
+      }
+    }
+  }
+
+  void Setup(const RawRecord& r) {
+    AssignPointStr(s_.StationText, r.PointNo);
+    s_.StationHtText = r.HeightText;
+    Lookup(r, LookupFor::kSetupOrBacksight);
+    WriteObsStation(obs_, prefix_, Trimmed(s_.StationText), Trimmed(s_.LkDesc));
+    WriteObsStationHeight(obs_, Trimmed(s_.StationHtText));
+  }
+
+  void BacksightDirection(const RawRecord& r) {
+    AssignPointStr(s_.BsPoint, r.PointNo);
+    SetStr(s_.BsField1, "", r.horz.decimal);
+    s_.BsField1 += "NA";
+    if (trv_) WriteTrvReferenceDirection(*trv_, s_.BsField1);
+    // The following shots' backsight: the reference direction at a level sight of a
+    // nominal 100 units, since this backsight measured no distance.
+    s_.BsField2 = "90.0000Z";
+    s_.BsField3 = "100.0";
+    s_.BsHt = r.HeightText;
+    Lookup(r, LookupFor::kSetupOrBacksight);
+    WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
+    WriteObsDirection(obs_, r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz);
+  }
+
+  void BacksightDistance(const RawRecord& r) {
+    // A shot still waiting for its TRV record belongs to the backsight before this
+    // one when the backsight point changes here.
+    if (r.PointNo != s_.BsLastPt) {
+      AssignPointStr(s_.PrevBsPoint, s_.BsLastPt);
+      SetFixed(s_.PrevBsHt, s_.BsLastPt == 0 ? r.height : s_.BsLastHt);
+    }
+    s_.BsLastHt = r.height;
+    s_.BsLastPt = r.PointNo;
+    AssignPointStr(s_.BsPoint, r.PointNo);
+    SetStr(s_.BsField1, "7", r.horz.decimal);
+    SetStr(s_.BsField2, "Z", r.vert.decimal);
+    SetStr(s_.BsField3, "S", r.distance);
+    s_.BsHt = r.HeightText;
+    Lookup(r, LookupFor::kSetupOrBacksight);
+    WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
+    WriteObsObservation(obs_, " ", r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz, r.vert,
+                        r.DistSpc, r.distance);
+    if (r.distance < 10) WriteObsBacksightDistanceWarning(obs_);
+    if (r.vert.degreesValue() < 10) WriteObsVerticalAngleWarning(obs_, kVerticalWarningKind);
+  }
+
+  // The TRV record of the previous traverse shot, once a shot to another point shows
+  // it is complete.
+  void ReleasePendingTraverse(const RawRecord& r) {
+    if (s_.Pending != PendingKind::kTraverse || r.PointNo == s_.LastShotPt) return;
+    if (trv_) {
+      WriteTrvTraverse(*trv_, "TR", s_.TravStation, s_.PrevBsPoint, s_.TravPoint,
+                       s_.TravStationHt, s_.ShotHt, s_.PrevBsHt);
+      WriteTrvName(*trv_, s_.TravPoint, s_.TravDesc);
+    }
+    s_.Pending = PendingKind::kNone;
+  }
+
+  // The same for a sideshot; it stays pending until the current shot replaces it.
+  void ReleasePendingSideshot(const RawRecord& r) {
+    if (s_.Pending != PendingKind::kSideshot || r.PointNo == s_.LastShotPt) return;
+    if (trv_) {
+      WriteTrvTraverse(*trv_, "SS", s_.SideStation, s_.SideBsPoint, s_.SidePoint,
+                       s_.SideStationHt, s_.ShotHt, s_.PrevBsHt);
+      WriteTrvName(*trv_, s_.SidePoint, s_.SideDesc);
+    }
+  }
+
+  void TraverseShot(const RawRecord& r) {
+    ReleasePendingTraverse(r);
+    ReleasePendingSideshot(r);
+    s_.TravStation = s_.StationText;
+    s_.TravStationHt = s_.StationHtText;
+    AssignPointStr(s_.TravPoint, r.PointNo);
+    SetStr(s_.FsField1, "7", r.horz.decimal);
+    SetStr(s_.FsField2, "Z", r.vert.decimal);
+    s_.ShotHt = r.HeightText;
+    SetStr(s_.FsField3, "S", r.distance);
+    Lookup(r, LookupFor::kTraverseShot);
+    s_.TravDesc = s_.LkDesc;
+    if (trv_) {
+      WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);
+      WriteTrvForesight(*trv_, s_.FsField1, s_.FsField2, s_.FsField3);
+    }
+    ShotGroup(r, Trimmed(s_.TravPoint), clean_lk_desc_, kVerticalWarningKind);
+    s_.Pending = PendingKind::kTraverse;
+    s_.LastShotPt = r.PointNo;
+  }
+
+  void Sideshot(const RawRecord& r) {
+    ReleasePendingSideshot(r);
+    ReleasePendingTraverse(r);
+    s_.SideStation = s_.StationText;
+    s_.SideStationHt = s_.StationHtText;
+    AssignPointStr(s_.SidePoint, r.PointNo);
+    s_.ShotHt = r.HeightText;
+    Lookup(r, LookupFor::kSideshot);
+    if (trv_) {
+      // The sideshot's foresight texts serve only this record; the run state keeps
+      // none of them.
+      WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);
+      WriteTrvSideshotForesight(*trv_, StrText(r.horz.decimal).view(),
+                                StrText(r.vert.decimal).view(), StrText(r.distance).view());
+    }
+    ShotGroup(r, Trimmed(s_.SidePoint), clean_side_desc_, s_.ObsKind);
+    s_.SideBsPoint = s_.BsPoint;
+    s_.Pending = PendingKind::kSideshot;
+    s_.LastShotPt = r.PointNo;
+  }
+
+  // The OBS records of a shot: its point with feature code and clean description, the
+  // comment, the observation, and the same again for a second feature of the point.
+  void ShotGroup(const RawRecord& r, std::string_view point, std::string_view clean_description,
+                 std::string_view warning_kind) {
+    const std::string_view kind = s_.ObsKind;
+    const bool steep = r.vert.degreesValue() < 10;
+    WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind, clean_description);
+    if (!s_.LkComment.empty()) WriteObsComment(obs_, kind, s_.LkComment);
+    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
+                        r.vert, r.DistSpc, r.distance);
+    if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
+    if (!s_.SecondFeature) return;
+
+    WriteObsShotPoint(obs_, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind,
+                      clean_second_desc_);
+    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
+                        r.vert, r.DistSpc, r.distance);
+    if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
+    // A second feature writes its comment only when it is longer than one character.
+    if (s_.SecondComment.size() > 1) WriteObsComment(obs_, kind, s_.SecondComment);
+    s_.SecondFeature = false;
+  }
+
+  RunContext& ctx_;
+  LoopState& s_;
+  ColumnWriter& obs_;
+  ColumnWriter* trv_;
+  const FeatureIndex index_;
+  const std::string& prefix_;
+  const std::string& curve_code_;
+  const std::string distance_unit_remark_;
+  // What the records need of each feature entry, worked out once per run rather than
+  // once per shot: a job's shots look up the same entries again and again.
+  struct EntryTexts {
+    std::string clean_description;  // as the OBS point records carry it
+    bool taped = false;
+  };
+  std::vector<EntryTexts> entries_;
+  // The clean texts of s_.LkDesc, s_.SideDesc and s_.SecondDesc, set with them.
+  std::string_view clean_lk_desc_, clean_side_desc_, clean_second_desc_;
+};
+
+}  // namespace
+
+void RunRecordLoop(RunContext& ctx) {
+  ctx.loop = LoopState{};
+  RecordLoop(ctx).Run();
+}
+
+}  // namespace polnex

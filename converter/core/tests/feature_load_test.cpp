@@ -1,0 +1,124 @@
+// The feature load: the point-feature file into the run's feature table, with the
+// empty slot after the last entry and the curve kind.
+
+#include <gtest/gtest.h>
+
+#include "files/job.h"
+#include "core/phases.h"
+#include "core/run_context.h"
+#include "testing/feature_test_support.h"
+
+namespace polnex {
+namespace {
+
+using testing::FreshDir;
+using testing::WriteText;
+
+struct LoadRun {
+  explicit LoadRun(const std::string& dir) : job(DeriveJob(dir + "JOB.HVD")) {}
+  FeatureTable& Load() {
+    LoadFeatures(ctx);
+    return ctx.features;
+  }
+  Job job;
+  RunOptions options;
+  NoProgress progress;
+  FixedClock clock{LocalTime{}};
+  RunContext ctx{job, options, progress, clock};
+};
+
+TEST(FeatureLoadTest, FiveEntriesGiveFeatureCountSix) {
+  const std::string dir = FreshDir();
+  WriteText(dir + "JOB.pf",
+            " 1001 ,EP, \r\n"
+            " 1002 ,TREE,OAK,BIG\r\n"
+            "1003,PC*,\r\n"
+            "\r\n"
+            " 101003 ,CL,\"NEAR, LEFT\"\r\n"
+            "1005\r\n");
+  LoadRun run(dir);
+  const FeatureTable& table = run.Load();
+  EXPECT_EQ(table.FeatureCount, 6u);
+  ASSERT_EQ(table.slots.size(), 7u);
+  EXPECT_EQ(table.TapeDist.size(), 7u);
+  EXPECT_EQ(table.TapeAngle.size(), 7u);
+
+  const struct {
+    std::int64_t pt;
+    const char* desc;
+    const char* comment;
+    const char* kind;
+  } expected[] = {
+      {0, "", "", "P"},  // slot 0, never used
+      {1001, "EP", "", "P"},
+      {1002, "TREE", "OAK,BIG", "P"},
+      {1003, "PC*", "", "C"},
+      {101003, "CL", "NEAR, LEFT", "P"},
+      {1005, "", "", "P"},
+      {0, "", "", "P"},  // the empty slot after the last entry
+  };
+  for (std::size_t i = 0; i < table.slots.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(table.slots[i].FeaturePt, expected[i].pt);
+    EXPECT_EQ(table.slots[i].FeatureDesc, expected[i].desc);
+    EXPECT_EQ(table.slots[i].FeatureComment, expected[i].comment);
+    EXPECT_EQ(table.slots[i].FeatureKind, expected[i].kind);
+  }
+}
+
+TEST(FeatureLoadTest, TheCurveCodeMarksCurvePoints) {
+  const struct {
+    const char* description;
+    const char* curve_code;
+    const char* kind;
+  } cases[] = {
+      {"EP*", "*", "C"},   {"*", "*", "C"},     {"EP", "*", "P"},
+      {"EP*", "", "P"},    {"PC**", "**", "C"}, {"PC*", "**", "P"},
+      {"pc", "PC", "P"},   {"+EPPC", "PC", "C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.description) + " with " + c.curve_code);
+    const std::string dir = FreshDir();
+    WriteText(dir + "JOB.pf", std::string("1001,") + c.description + ",\r\n");
+    LoadRun run(dir);
+    run.options.CurveCode = c.curve_code;
+    const FeatureTable& table = run.Load();
+    ASSERT_EQ(table.FeatureCount, 2u);
+    EXPECT_EQ(table.slots[1].FeatureKind, c.kind);
+  }
+}
+
+TEST(FeatureLoadTest, ANewLoadForgetsTheLastJob) {
+  const std::string dir = FreshDir();
+  WriteText(dir + "JOB.pf", "1001,EP,\r\n1002,CL,\r\n");
+  LoadRun run(dir);
+  run.Load();
+  run.ctx.features.TapeDist[1] = 12.5;
+  run.ctx.features.TapeAngle[1] = "270";
+
+  WriteText(dir + "JOB.pf", "2001,TREE,OAK\r\n");
+  const FeatureTable& table = run.Load();
+  EXPECT_EQ(table.FeatureCount, 2u);
+  ASSERT_EQ(table.slots.size(), 3u);
+  EXPECT_EQ(table.slots[1].FeaturePt, 2001);
+  EXPECT_EQ(table.TapeDist, (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(table.TapeAngle, (std::vector<std::string>{"", "", ""}));
+}
+
+TEST(FeatureLoadTest, AMissingOrEmptyFileGivesOnlyTheEmptySlot) {
+  for (bool empty_file : {false, true}) {
+    SCOPED_TRACE(empty_file ? "empty file" : "no file");
+    const std::string dir = FreshDir();
+    if (empty_file) WriteText(dir + "JOB.pf", "");
+    LoadRun run(dir);
+    const FeatureTable& table = run.Load();
+    EXPECT_EQ(table.FeatureCount, 1u);
+    ASSERT_EQ(table.slots.size(), 2u);
+    EXPECT_EQ(table.slots[1].FeatureKind, "P");
+    EXPECT_EQ(table.TapeDist.size(), 2u);
+    EXPECT_TRUE(run.ctx.warnings.empty());
+  }
+}
+
+}  // namespace
+}  // namespace polnex

@@ -1,0 +1,84 @@
+// The shipped example job (examples/SR12-A) converted whole, TRV file included, with
+// the clock fixed at 1 March 2004, 14:05:09: its OBS and TRV files must be exactly
+// the expected files in golden/, byte for byte. Any change to a record form, a column
+// or a phase's order shows up here as a difference to read line by line.
+//
+// After an intended change, review the new output and replace the expected files:
+//   cp examples/SR12-A.HVD examples/SR12-A.CTX examples/SR12-A.RTX /tmp/sr12/
+//   polnex-convert --trv --now "2004-03-01 14:05:09" /tmp/sr12/SR12-A.HVD
+//   cp /tmp/sr12/SR12-A.obs /tmp/sr12/SR12-A.TRV converter/files/tests/golden/
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "files/job.h"
+#include "formats/number_text.h"
+#include "core/progress.h"
+#include "files/run.h"
+#include "core/run_options.h"
+
+namespace polnex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = POLNEX_SOURCE_DIR;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The first line that differs, both ways, so a failure reads like a diff.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  std::size_t line = 1, start = 0;
+  for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+    if (expected[i] != actual[i]) break;
+    if (expected[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  }
+  const auto line_at = [start](const std::string& text) {
+    const std::size_t end = text.find("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  };
+  return "line " + std::to_string(line) + "\n  expected: [" + line_at(expected) + "]\n" +
+         "  actual:   [" + line_at(actual) + "]";
+}
+
+TEST(ExampleJob, ConvertsToTheExpectedObsAndTrvFiles) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "example_job_SR12-A";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* extension : {".HVD", ".CTX", ".RTX"}) {
+    fs::copy_file(kSource / "examples" / (std::string("SR12-A") + extension),
+                  dir / (std::string("SR12-A") + extension));
+  }
+
+  const Job job = DeriveJob((dir / "SR12-A.HVD").string());
+  RunOptions options;
+  options.TrvWanted = true;
+  options.RunSuffix = job.RunSuffix;
+  NoProgress progress;
+  const FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
+  const RunResult result = RunConversion(job, options, progress, clock);
+  EXPECT_TRUE(result.warnings.empty());
+
+  for (const char* name : {"SR12-A.obs", "SR12-A.TRV"}) {
+    const std::string expected = Slurp(kSource / "converter/files/tests/golden" / name);
+    const std::string actual = Slurp(dir / name);
+    ASSERT_FALSE(expected.empty()) << name;
+    EXPECT_TRUE(actual == expected) << name << ": " << FirstDifference(expected, actual);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace polnex

@@ -1,0 +1,99 @@
+#include "files/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "files/file_error.h"
+
+namespace polnex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("file_io_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::size_t EntryCount() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+};
+
+TEST_F(OutputFiles, CommitReplacesTheOldFileWhole) {
+  const fs::path target = dir_ / "J.obs";
+  std::ofstream(target, std::ios::binary) << "old";
+  {
+    AtomicFile out(target.string());
+    out.Write("new ");
+    out.Write("text\r\n");
+    EXPECT_EQ(Slurp(target), "old");  // nothing visible before the commit
+    out.Commit();
+  }
+  EXPECT_EQ(Slurp(target), "new text\r\n");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(OutputFiles, WithoutCommitTheOldFileStaysAndNoTemporaryFileRemains) {
+  const fs::path target = dir_ / "J.TRV";
+  std::ofstream(target, std::ios::binary) << "earlier run";
+  {
+    AtomicFile out(target.string());
+    out.Write("half a run");
+  }
+  EXPECT_EQ(Slurp(target), "earlier run");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(OutputFiles, TheNewFileGetsTheModeOfANewlyCreatedFile) {
+  const mode_t mask = umask(022);
+  {
+    AtomicFile out((dir_ / "J.obs").string());
+    out.Commit();
+  }
+  umask(mask);
+  struct stat st{};
+  ASSERT_EQ(stat((dir_ / "J.obs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(OutputFiles, FailuresNameThePathAndTheSystemError) {
+  fs::create_directories(dir_ / "J.obs");
+  try {
+    AtomicFile out((dir_ / "J.obs").string());
+    FAIL() << "a folder cannot be an output";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Path(), (dir_ / "J.obs").string());
+    EXPECT_NE(std::string(e.what()).find((dir_ / "J.obs").string()), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("(error "), std::string::npos);
+  }
+  EXPECT_THROW(AtomicFile((dir_ / "no-such-folder" / "J.obs").string()), FileError);
+}
+
+TEST_F(OutputFiles, ReadingAMissingFileOrAFolderFails) {
+  EXPECT_THROW(ReadWholeFile((dir_ / "none.HVD").string()), FileError);
+  EXPECT_THROW(ReadWholeFile(dir_.string()), FileError);
+  std::ofstream(dir_ / "x.HVD", std::ios::binary) << std::string("\x01\x00\xff", 3);
+  EXPECT_EQ(ReadWholeFile((dir_ / "x.HVD").string()).size(), 3u);
+}
+
+}  // namespace
+}  // namespace polnex

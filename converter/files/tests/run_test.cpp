@@ -1,0 +1,182 @@
+// The conversion run as a whole: which files it reads and writes, what it leaves
+// behind when it fails, and that nothing of one run reaches the next.
+
+#include "files/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/file_error.h"
+#include "jobtool/job_description.h"
+
+namespace polnex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingProgress final : public ProgressSink {
+ public:
+  void SetLabel(std::string_view label) override { labels.emplace_back(label); }
+  void SetPercent(float percent) override { last_percent = percent; }
+  std::vector<std::string> labels;
+  float last_percent = -1;
+};
+
+class ConversionRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Job MakeJob(const std::string& name, const std::string& description) {
+    jobtool::WriteJob(jobtool::BuildJob(description), (dir_ / name).string());
+    return DeriveJob((dir_ / (name + ".hvd")).string());
+  }
+  RunResult Convert(const Job& job, bool trv = true) {
+    RunOptions options;
+    options.TrvWanted = trv;
+    options.RunSuffix = job.RunSuffix;
+    return RunConversion(job, options, progress_, clock_);
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  RecordingProgress progress_;
+  FixedClock clock_{LocalTime{2004, 3, 1, 14, 5, 9}};
+};
+
+const char* const kJobA = R"(
+setup 1 ht 5.25
+backsight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000
+traverse 3 ht 5.00 hz 123.4530 za 90.0000 sd 123.456
+note-marker
+note-marker
+note-marker
+note-marker
+note-marker
+note-marker
+point 1 "CP"
+point 2 "CP"
+point 3 "+EP"
+note "FIRST JOB NOTE"
+note "SECOND"
+note "THIRD"
+note "FOURTH"
+note "FIFTH"
+note "SIXTH FROM JOB A"
+)";
+
+const char* const kJobB = R"(
+setup 7 ht 4.00
+sideshot 8 ht 5.00 hz 45.0000 za 90.0000 sd 12.000
+point 8 "TREE"
+)";
+
+TEST_F(ConversionRun, WritesTheOutputsBesideTheJobAndReportsItsPhases) {
+  const Job job = MakeJob("SR12-A", kJobA);
+  const RunResult result = Convert(job);
+  EXPECT_TRUE(result.warnings.empty());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX",
+                                                  "SR12-A.TRV", "SR12-A.obs", "SR12-A.pf"}));
+  const std::vector<std::string> phases{"Reading Point Names", "Reading Notes",
+                                        "Converting Point Observations", "Writing Chains",
+                                        "Conversion Complete"};
+  EXPECT_EQ(progress_.labels, phases);
+  EXPECT_EQ(progress_.last_percent, 100);
+}
+
+TEST_F(ConversionRun, ASecondRunGivesTheSameOutput) {
+  const Job job = MakeJob("SR12-A", kJobA);
+  Convert(job);
+  const std::string obs = Slurp(job.ObsPath), trv = Slurp(job.TrvPath);
+  Convert(job);
+  EXPECT_EQ(Slurp(job.ObsPath), obs);
+  EXPECT_EQ(Slurp(job.TrvPath), trv);
+}
+
+TEST_F(ConversionRun, NothingOfOneJobReachesTheNext) {
+  const Job a = MakeJob("A", kJobA);
+  const Job b = MakeJob("B", kJobB);
+  Convert(a);
+  Convert(b);
+  const std::string obs = Slurp(b.ObsPath) + Slurp(b.TrvPath);
+  EXPECT_EQ(obs.find("SIXTH FROM JOB A"), std::string::npos);
+  EXPECT_EQ(obs.find("EP"), std::string::npos);
+  EXPECT_NE(obs.find("TREE"), std::string::npos);
+  // And b alone gives the same files.
+  const std::string alone_obs = Slurp(b.ObsPath);
+  fs::remove(b.PfPath);
+  Convert(b);
+  EXPECT_EQ(Slurp(b.ObsPath), alone_obs);
+}
+
+TEST_F(ConversionRun, ObsOnlyLeavesAnExistingTrvFileAlone) {
+  const Job job = MakeJob("J", kJobB);
+  std::ofstream(job.TrvPath, std::ios::binary) << "earlier TRV";
+  Convert(job, /*trv=*/false);
+  EXPECT_EQ(Slurp(job.TrvPath), "earlier TRV");
+  EXPECT_FALSE(Slurp(job.ObsPath).empty());
+}
+
+TEST_F(ConversionRun, AnEmptyRawFileStillGivesHeadersAndChains) {
+  const Job job = MakeJob("J", "hvd-bytes\npoint 1 \"+EP\"\npoint 2 \"EP\"\n");
+  Convert(job);
+  const std::string obs = Slurp(job.ObsPath);
+  EXPECT_NE(obs.find("H 99 USING POLNEX.EXE VERSION 4.2.6\r\n"), std::string::npos);
+  EXPECT_NE(obs.find("R 99 CHAIN DATA STARTS HERE\r\nF 00 EP-99"), std::string::npos) << obs;
+  EXPECT_NE(Slurp(job.TrvPath).find("BB,0 00 00NA\r\nCB,0 00 00NA\r\n"), std::string::npos);
+}
+
+TEST_F(ConversionRun, AMissingRawFileFailsBeforeAnythingIsWritten) {
+  const Job job = DeriveJob((dir_ / "GONE.hvd").string());
+  std::ofstream(job.ObsPath, std::ios::binary) << "earlier OBS";
+  try {
+    Convert(job);
+    FAIL() << "a job without its raw file is no conversion";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Path(), job.HvdPath);
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"GONE.obs"});
+  EXPECT_EQ(Slurp(job.ObsPath), "earlier OBS");
+}
+
+TEST_F(ConversionRun, APartialLastRecordIsAWarning) {
+  const Job job = MakeJob("J", std::string(kJobB) + "hvd-bytes 05 00 08\n");
+  const RunResult result = Convert(job);
+  EXPECT_EQ(result.warnings, std::vector<std::string>{"3 trailing bytes ignored"});
+}
+
+TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
+  jobtool::WriteJob(jobtool::BuildJob(kJobB), (dir_ / "lower").string());
+  for (const char* ext : {".HVD", ".CTX"}) {
+    std::string lower = std::string("lower") + ext;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fs::rename(dir_ / (std::string("lower") + ext), dir_ / lower);
+  }
+  const Job job = DeriveJob((dir_ / "LOWER.hvd").string());
+  Convert(job);
+  EXPECT_NE(Slurp(job.ObsPath).find("TREE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace polnex

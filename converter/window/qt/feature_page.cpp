@@ -1,0 +1,270 @@
+#include "window/qt/feature_page.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "window/form1.h"
+
+namespace polnex::shell {
+
+namespace {
+
+// The point-feature file is in the system's code page.
+QString ToQt(std::string_view text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string FromQt(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+// The grid's row 0 is its heading row, which Qt keeps apart as the header: the
+// spare row 1 is the table's first row.
+int TableRow(int grid_row) { return grid_row - 1; }
+int GridRow(int table_row) { return table_row + 1; }
+
+// Twips of the added buttons on the page: in the row of "Done" (1800, 3720, 1095,
+// 375), one on each side of it, as large as it is.
+struct ButtonPlace {
+  int left, top, width, height;
+};
+constexpr ButtonPlace kFindPlace = {480, 3720, 1095, 375};
+constexpr ButtonPlace kFileOrderPlace = {3120, 3720, 1095, 375};
+
+}  // namespace
+
+FindReplaceDialog::FindReplaceDialog(Form1& form, QWidget* parent)
+    : QDialog(parent),
+      form_(form),
+      find_text_(new QLineEdit(this)),
+      replace_text_(new QLineEdit(this)),
+      match_case_(new QCheckBox(QStringLiteral("Match &case"), this)),
+      find_next_(new QPushButton(QStringLiteral("&Find Next"), this)),
+      replace_(new QPushButton(QStringLiteral("&Replace"), this)),
+      replace_all_(new QPushButton(QStringLiteral("Replace &All"), this)),
+      status_(new QLabel(this)) {
+  setObjectName(QStringLiteral("FindReplace"));
+  setWindowTitle(QStringLiteral("Find and Replace"));
+  setModal(false);
+  status_->setTextFormat(Qt::PlainText);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+
+  auto* layout = new QGridLayout(this);
+  auto* find_label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+  find_label->setBuddy(find_text_);
+  auto* replace_label = new QLabel(QStringLiteral("Re&place with:"), this);
+  replace_label->setBuddy(replace_text_);
+  layout->addWidget(find_label, 0, 0);
+  layout->addWidget(find_text_, 0, 1);
+  layout->addWidget(find_next_, 0, 2);
+  layout->addWidget(replace_label, 1, 0);
+  layout->addWidget(replace_text_, 1, 1);
+  layout->addWidget(replace_, 1, 2);
+  layout->addWidget(match_case_, 2, 1);
+  layout->addWidget(replace_all_, 2, 2);
+  layout->addWidget(status_, 3, 0, 1, 2);
+  layout->addWidget(close, 3, 2);
+  find_next_->setDefault(true);
+
+  connect(find_next_, &QPushButton::clicked, this, [this] { FindNext(); });
+  connect(replace_, &QPushButton::clicked, this, [this] { Replace(); });
+  connect(replace_all_, &QPushButton::clicked, this, [this] { ReplaceAll(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void FindReplaceDialog::FindNext() {
+  const auto match = form_.FindNext(FromQt(find_text_->text()), match_case_->isChecked());
+  status_->setText(match ? QString() : QStringLiteral("Not found."));
+}
+
+void FindReplaceDialog::Replace() {
+  const auto match = form_.Replace(FromQt(find_text_->text()), FromQt(replace_text_->text()),
+                                   match_case_->isChecked());
+  status_->setText(match ? QString() : QStringLiteral("No further match."));
+}
+
+void FindReplaceDialog::ReplaceAll() {
+  const std::size_t count = form_.ReplaceAll(FromQt(find_text_->text()),
+                                             FromQt(replace_text_->text()), match_case_->isChecked());
+  status_->setText(count == 1 ? QStringLiteral("1 replacement.")
+                              : QStringLiteral("%1 replacements.").arg(count));
+}
+
+FeaturePage::FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineEdit* grid_text,
+                         QLineEdit* com_text, QPushButton* done)
+    : QObject(frame),
+      form_(form),
+      table_(new QTableWidget(0, FeatureEditor::kColumns, grid_area)),
+      find_button_(new QPushButton(QStringLiteral("&Find..."), frame)),
+      file_order_button_(new QPushButton(QStringLiteral("File &Order"), frame)),
+      find_dialog_(new FindReplaceDialog(form, frame->window())) {
+  table_->setObjectName(QStringLiteral("PointGridTable"));
+  find_button_->setObjectName(QStringLiteral("FindFeatures"));
+  find_button_->setToolTip(QStringLiteral("Find and replace in descriptions and comments"));
+  file_order_button_->setObjectName(QStringLiteral("FileOrder"));
+  file_order_button_->setToolTip(
+      QStringLiteral("Show the points in the order of the file (click a heading to sort)"));
+
+  auto* layout = new QVBoxLayout(grid_area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(table_);
+
+  QStringList headings;
+  for (const std::string& heading : FeatureEditor::Headings()) headings << ToQt(heading);
+  table_->setHorizontalHeaderLabels(headings);
+  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  table_->horizontalHeader()->setSectionsClickable(true);
+  table_->horizontalHeader()->setStretchLastSection(false);
+  table_->verticalHeader()->hide();  // no fixed column
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Descriptions and comments are edited in the boxes above; the point never.
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideNone);
+  table_->setRowCount(1);  // the spare row
+  SizeColumnsToHeadings();
+  table_->viewport()->installEventFilter(this);
+
+  // The row the user moves to, by mouse or keyboard, is the row the boxes edit.
+  connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    if (showing_ || row < 0) return;
+    following_ = true;
+    form_.PointGrid1_Click(GridRow(row));
+    following_ = false;
+  });
+  connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) {
+    following_ = true;
+    form_.PointGrid1_Click(GridRow(row));
+    following_ = false;
+  });
+  connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { form_.PointGrid1_HeadClick(column); });
+
+  // Keystrokes only: texts that Form1 puts into the boxes are already in the grid.
+  connect(grid_text, &QLineEdit::textEdited, this,
+          [this](const QString& text) { form_.GridText1_Change(FromQt(text)); });
+  connect(com_text, &QLineEdit::textEdited, this,
+          [this](const QString& text) { form_.ComText1_Change(FromQt(text)); });
+  connect(done, &QPushButton::clicked, this, [this] { form_.Command1_Click(); });
+
+  connect(find_button_, &QPushButton::clicked, this, [this] {
+    find_dialog_->show();
+    find_dialog_->raise();
+    find_dialog_->activateWindow();
+    find_dialog_->FindText()->setFocus();
+    find_dialog_->FindText()->selectAll();
+  });
+  auto* find_shortcut = new QShortcut(QKeySequence::Find, frame);
+  find_shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(find_shortcut, &QShortcut::activated, find_button_, &QPushButton::click);
+  connect(file_order_button_, &QPushButton::clicked, this, [this] { form_.ShowFileOrder(); });
+}
+
+bool FeaturePage::eventFilter(QObject* watched, QEvent* event) {
+  // The event's type first: the viewport also reports while the grid is being
+  // destroyed, when the grid can no longer be asked for its viewport.
+  if (event->type() == QEvent::MouseButtonPress && watched == table_->viewport()) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = table_->indexAt(press->position().toPoint());
+    if (index.isValid()) {
+      const Qt::KeyboardModifiers keys = press->modifiers();
+      // The press makes its row current, as the grid does, before a Shift press
+      // blanks it: a Shift press blanks the row under the mouse, never another one.
+      following_ = true;
+      form_.PointGrid1_MouseDown(GridRow(index.row()), keys.testFlag(Qt::ShiftModifier),
+                                 keys.testFlag(Qt::ControlModifier), keys.testFlag(Qt::AltModifier));
+      following_ = false;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void FeaturePage::SizeColumnsToHeadings() {
+  // Each column is as wide as its heading text, with room for the sort mark, so that
+  // sorting never changes the widths.
+  QHeaderView* header = table_->horizontalHeader();
+  const bool marked = header->isSortIndicatorShown();
+  header->setSortIndicatorShown(true);
+  for (int column = 0; column < FeatureEditor::kColumns; ++column) {
+    table_->setColumnWidth(column, header->sectionSizeHint(column));
+  }
+  header->setSortIndicatorShown(marked);
+}
+
+void FeaturePage::FillRow(const FeatureEditor& grid, int row) {
+  const int table_row = TableRow(row);
+  for (int column = 0; column < FeatureEditor::kColumns; ++column) {
+    const QString text = ToQt(grid.TextMatrix(row, column));
+    QTableWidgetItem* item = table_->item(table_row, column);
+    if (!item) {
+      table_->setItem(table_row, column, new QTableWidgetItem(text));
+    } else if (item->text() != text) {
+      item->setText(text);
+    }
+  }
+}
+
+void FeaturePage::MarkCurrentRow(const FeatureEditor& grid) {
+  // A row the user pressed or moved to is marked by the table itself; moving it here
+  // first could scroll it away from under the mouse before the press is handled.
+  if (following_) return;
+  const int table_row = TableRow(grid.Row());
+  const int column = std::max(table_->currentColumn(), 0);
+  if (table_->currentRow() != table_row) table_->setCurrentCell(table_row, column);
+  table_->scrollToItem(table_->item(table_row, column));
+}
+
+void FeaturePage::ShowSortIndicator(const FeatureEditor& grid) {
+  QHeaderView* header = table_->horizontalHeader();
+  if (const auto column = grid.SortColumn()) {
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(*column, grid.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+  } else {
+    header->setSortIndicatorShown(false);
+  }
+}
+
+void FeaturePage::ShowGrid(const FeatureEditor& grid) {
+  showing_ = true;
+  table_->setUpdatesEnabled(false);
+  table_->setRowCount(grid.Rows() - 1);
+  for (int row = FeatureEditor::kSpareRow; row < grid.Rows(); ++row) FillRow(grid, row);
+  ShowSortIndicator(grid);
+  MarkCurrentRow(grid);
+  table_->setUpdatesEnabled(true);
+  showing_ = false;
+}
+
+void FeaturePage::ShowRow(const FeatureEditor& grid, int row) {
+  showing_ = true;
+  if (row >= FeatureEditor::kSpareRow && row < grid.Rows() && TableRow(row) < table_->rowCount()) {
+    FillRow(grid, row);
+  }
+  MarkCurrentRow(grid);
+  showing_ = false;
+}
+
+void FeaturePage::Place(double pixels_per_twip) {
+  auto px = [pixels_per_twip](int twips) { return static_cast<int>(std::lround(twips * pixels_per_twip)); };
+  // Wider than its twips only when its caption would not fit, keeping its centre.
+  auto place = [&px](QWidget* widget, ButtonPlace t) {
+    const int left = px(t.left), top = px(t.top);
+    const int width = px(t.left + t.width) - left;
+    const int needed = std::max(width, widget->sizeHint().width());
+    widget->setGeometry(left - (needed - width) / 2, top, needed, px(t.top + t.height) - top);
+  };
+  place(find_button_, kFindPlace);
+  place(file_order_button_, kFileOrderPlace);
+  SizeColumnsToHeadings();
+}
+
+}  // namespace polnex::shell

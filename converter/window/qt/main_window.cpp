@@ -1,0 +1,398 @@
+#include "window/qt/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "window/qt/feature_page.h"
+#include "window/help_text.h"
+
+namespace polnex::shell {
+
+namespace {
+
+// The files and the texts are in the system's code page.
+QString ToQt(std::string_view text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string FromQt(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+// The twips were laid out for an 8.25 pt font; the Convert caption is 9.75 pt bold.
+QFont ConvertFont(const QFont& base) {
+  QFont font = base;
+  font.setBold(true);
+  constexpr double kRatio = 9.75 / 8.25;
+  if (base.pointSizeF() > 0) {
+    font.setPointSizeF(base.pointSizeF() * kRatio);
+  } else {
+    font.setPixelSize(static_cast<int>(std::lround(base.pixelSize() * kRatio)));
+  }
+  return font;
+}
+
+Qt::Alignment AlignmentOf(TextAlign align) {
+  switch (align) {
+    case TextAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case TextAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case TextAlign::Left: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+bool TakesInput(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::TextBox:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox:
+    case ControlKind::Grid:
+    case ControlKind::ListBox:
+    case ControlKind::TabStrip: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Form1::Environment environment, const Clock* clock, QWidget* parent)
+    : QWidget(parent), form_(*this, std::move(environment), clock) {
+  BuildControls();
+  feature_page_ = new FeaturePage(form_, Widget(ControlId::Frame3), Widget(ControlId::PointGrid1),
+                                  static_cast<QLineEdit*>(Widget(ControlId::GridText1)),
+                                  static_cast<QLineEdit*>(Widget(ControlId::ComText1)),
+                                  static_cast<QPushButton*>(Widget(ControlId::Command1)));
+  ApplyLayout();
+  ConnectEvents();
+}
+
+QTabWidget* MainWindow::TabStrip() const {
+  return static_cast<QTabWidget*>(Widget(ControlId::TabStrip1));
+}
+
+void MainWindow::BuildControls() {
+  for (const ControlEntry& control : Form1Controls()) {
+    QWidget* parent = control.container == ControlId::Form1 ? this : Widget(control.container);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+      case ControlKind::Window:
+        setWindowTitle(ToQt(control.text));
+        widget = this;
+        break;
+      case ControlKind::TabStrip: {
+        // Only the tabs and their panel: the pages are the frames laid over it, each
+        // at its own place in the window.
+        auto* tabs = new QTabWidget(parent);
+        for (std::string_view caption : kTabCaptions) tabs->addTab(new QWidget, ToQt(caption));
+        widget = tabs;
+        break;
+      }
+      case ControlKind::Frame: widget = new QGroupBox(ToQt(control.text), parent); break;
+      case ControlKind::Label: {
+        auto* label = new QLabel(ToQt(control.text), parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(AlignmentOf(control.align));
+        widget = label;
+        break;
+      }
+      case ControlKind::PushButton: widget = new QPushButton(ToQt(control.text), parent); break;
+      case ControlKind::TextBox: widget = new QLineEdit(ToQt(control.text), parent); break;
+      case ControlKind::OptionButton: {
+        auto* button = new QRadioButton(ToQt(control.text), parent);
+        button->setChecked(control.set);
+        widget = button;
+        break;
+      }
+      case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(ToQt(control.text), parent);
+        box->setChecked(control.set);
+        widget = box;
+        break;
+      }
+      case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        widget = bar;
+        break;
+      }
+      case ControlKind::Grid: {
+        // The area of the point-feature grid; the feature editor puts its grid here.
+        auto* area = new QFrame(parent);
+        area->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        widget = area;
+        break;
+      }
+      case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setUniformItemSizes(true);
+        widget = list;
+        break;
+      }
+    }
+    if (widget != this) widget->setObjectName(ToQt(control.name));
+    if (!control.tooltip.empty()) widget->setToolTip(ToQt(control.tooltip));
+    widgets_[static_cast<std::size_t>(control.id)] = widget;
+  }
+  setObjectName("Form1");
+}
+
+void MainWindow::ConnectEvents() {
+  auto button = [this](ControlId id) { return static_cast<QPushButton*>(Widget(id)); };
+  connect(button(ControlId::GetFile), &QPushButton::clicked, this, [this] { form_.GetFile_Click(); });
+  connect(button(ControlId::DownLoad), &QPushButton::clicked, this, [this] { form_.DownLoad_Click(); });
+  connect(button(ControlId::Convert), &QPushButton::clicked, this, [this] {
+    form_.Convert_Click();
+    if (close_pending_) close();
+  });
+
+  // A tab's Click comes with every press on a tab, also on the one already marked
+  // (after "Done" the first page shows while "Edit Features" stays marked).
+  QTabWidget* tabs = TabStrip();
+  connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { form_.TabStrip1_Click(index + 1); });
+  connect(tabs, &QTabWidget::tabBarClicked, this, [this, tabs](int index) {
+    if (index >= 0 && index == tabs->currentIndex()) form_.TabStrip1_Click(index + 1);
+  });
+}
+
+// The smallest scale at which every text fits its control. The table's twips are
+// kept in proportion; only their worth in pixels follows the font.
+double MainWindow::ScaleForTexts() const {
+  double scale = 1.0 / 15.0;  // 96 pixels an inch
+  auto need = [&scale](int pixels, int twips) {
+    if (twips > 0) scale = std::max(scale, (pixels + 1.0) / twips);
+  };
+
+  for (const ControlEntry& control : Form1Controls()) {
+    QWidget* widget = Widget(control.id);
+    const QFontMetrics metrics(widget->font());
+    switch (control.kind) {
+      case ControlKind::Label:
+        if (control.id == ControlId::Plabel) {
+          // The phase label spans the progress bar below it.
+          need(widget->sizeHint().height(), control.place.height);
+          for (std::string_view phase : kPhaseTexts) {
+            need(metrics.horizontalAdvance(ToQt(phase)) + 4, Entry(ControlId::ProgressBar).place.width);
+          }
+          break;
+        }
+        need(widget->sizeHint().width(), control.place.width);
+        need(widget->sizeHint().height(), control.place.height);
+        break;
+      case ControlKind::PushButton:
+      case ControlKind::OptionButton:
+      case ControlKind::CheckBox:
+        need(widget->sizeHint().width(), control.place.width);
+        need(widget->sizeHint().height(), control.place.height);
+        break;
+      case ControlKind::TextBox: {
+        // A line edit's size hint is 17 characters wide; what it needs is its text
+        // plus the same frame and margins.
+        const QSize hint = widget->sizeHint();
+        const int margins = hint.width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        const int text = metrics.horizontalAdvance(static_cast<QLineEdit*>(widget)->text());
+        need(std::max(text + margins + 1, widget->minimumSizeHint().width()), control.place.width);
+        need(hint.height(), control.place.height);
+        break;
+      }
+      case ControlKind::Frame:
+        if (!control.text.empty()) {
+          need(metrics.horizontalAdvance(ToQt(control.text)) + 24, control.place.width);
+        }
+        break;
+      case ControlKind::TabStrip: {
+        // The tabs must stay above the highest page frame.
+        const QSize tabs = TabStrip()->tabBar()->sizeHint();
+        need(tabs.width(), control.place.width);
+        int first_page_top = control.place.height;
+        for (int page = 1; page <= kPageCount; ++page) {
+          first_page_top = std::min(first_page_top, Entry(PageFrame(page)).place.top);
+        }
+        need(tabs.height(), first_page_top - control.place.top);
+        break;
+      }
+      case ControlKind::ListBox: {
+        // The help lines are read without scrolling sideways.
+        auto* list = static_cast<QListWidget*>(widget);
+        int widest = 0;
+        for (std::string_view line : HelpLines()) {
+          widest = std::max(widest, metrics.horizontalAdvance(ToQt(line)));
+        }
+        const int chrome = 2 * list->frameWidth() +
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 12;
+        need(widest + chrome, control.place.width);
+        break;
+      }
+      case ControlKind::Window:
+      case ControlKind::ProgressBar:
+      case ControlKind::Grid: break;
+    }
+  }
+  return scale;
+}
+
+QRect MainWindow::Place(const ControlEntry& control) const {
+  Twips t = control.place;
+  if (control.id == ControlId::Plabel) {
+    const Twips bar = Entry(ControlId::ProgressBar).place;
+    t.left = bar.left;
+    t.width = bar.width;
+  }
+  auto px = [this](int twips) { return static_cast<int>(std::lround(twips * pixels_per_twip_)); };
+  const int left = px(t.left), top = px(t.top);
+  return QRect(left, top, px(t.left + t.width) - left, px(t.top + t.height) - top);
+}
+
+void MainWindow::ApplyLayout() {
+  Widget(ControlId::Convert)->setFont(ConvertFont(font()));
+  pixels_per_twip_ = ScaleForTexts();
+  for (const ControlEntry& control : Form1Controls()) {
+    if (control.kind == ControlKind::Window) {
+      setFixedSize(Place(control).size());
+    } else {
+      Widget(control.id)->setGeometry(Place(control));
+    }
+  }
+  if (feature_page_) feature_page_->Place(pixels_per_twip_);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  const bool built = Widget(ControlId::HelpText1) != nullptr;
+  if (built && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+    ApplyLayout();
+  }
+  QWidget::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A running conversion is not cut short; the window closes once it is done.
+  if (form_.Busy()) {
+    close_pending_ = true;
+    event->ignore();
+    return;
+  }
+  form_.Form_Unload();
+  event->accept();
+}
+
+std::string MainWindow::Text(ControlId control) const {
+  QWidget* widget = Widget(control);
+  switch (Entry(control).kind) {
+    case ControlKind::Window: return FromQt(windowTitle());
+    case ControlKind::Frame: return FromQt(static_cast<QGroupBox*>(widget)->title());
+    case ControlKind::Label: return FromQt(static_cast<QLabel*>(widget)->text());
+    case ControlKind::TextBox: return FromQt(static_cast<QLineEdit*>(widget)->text());
+    case ControlKind::PushButton:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox: return FromQt(static_cast<QAbstractButton*>(widget)->text());
+    default: return {};
+  }
+}
+
+void MainWindow::SetText(ControlId control, std::string_view text) {
+  QWidget* widget = Widget(control);
+  switch (Entry(control).kind) {
+    case ControlKind::Window: setWindowTitle(ToQt(text)); break;
+    case ControlKind::Frame: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
+    case ControlKind::Label: static_cast<QLabel*>(widget)->setText(ToQt(text)); break;
+    case ControlKind::TextBox: static_cast<QLineEdit*>(widget)->setText(ToQt(text)); break;
+    case ControlKind::PushButton:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox: static_cast<QAbstractButton*>(widget)->setText(ToQt(text)); break;
+    default: break;
+  }
+}
+
+bool MainWindow::IsSet(ControlId control) const {
+  const ControlKind kind = Entry(control).kind;
+  if (kind != ControlKind::OptionButton && kind != ControlKind::CheckBox) return false;
+  return static_cast<QAbstractButton*>(Widget(control))->isChecked();
+}
+
+void MainWindow::AddListItem(ControlId control, std::string_view text) {
+  if (Entry(control).kind != ControlKind::ListBox) return;
+  static_cast<QListWidget*>(Widget(control))->addItem(ToQt(text));
+}
+
+void MainWindow::ShowMessage(std::string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("POLNEX"), ToQt(text), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& request) {
+  QFileDialog dialog(this);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The list shows each entry's own description; the patterns travel behind it.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // the raw file may not be downloaded yet
+
+  QStringList filters;
+  for (const FileFilter& filter : request.filters) {
+    // "*.*" means every file; here a name without a dot would not match it.
+    const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : ToQt(filter.pattern);
+    filters << ToQt(filter.description) + " (" + pattern + ")";
+  }
+  dialog.setNameFilters(filters);
+  if (request.selected_filter >= 1 && request.selected_filter <= filters.size()) {
+    dialog.selectNameFilter(filters[request.selected_filter - 1]);
+  }
+
+  // The file name box holds a directory, or the path of the file chosen last.
+  if (!request.initial_dir.empty()) {
+    const QFileInfo start(ToQt(request.initial_dir));
+    if (start.isDir()) {
+      dialog.setDirectory(start.absoluteFilePath());
+    } else if (start.absoluteDir().exists()) {
+      dialog.setDirectory(start.absolutePath());
+    }
+  }
+  dialog.selectFile(ToQt(request.initial_name));
+
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+  return FromQt(QDir::toNativeSeparators(chosen.first()));
+}
+
+void MainWindow::SetProgress(int percent) {
+  static_cast<QProgressBar*>(Widget(ControlId::ProgressBar))->setValue(percent);
+}
+
+void MainWindow::ShowPage(int page) {
+  for (int p = 1; p <= kPageCount; ++p) Widget(PageFrame(p))->setVisible(p == page);
+}
+
+void MainWindow::SetInputEnabled(bool enabled) {
+  for (const ControlEntry& control : Form1Controls()) {
+    if (TakesInput(control.kind)) Widget(control.id)->setEnabled(enabled);
+  }
+}
+
+void MainWindow::ShowFeatureGrid(const FeatureEditor& grid) { feature_page_->ShowGrid(grid); }
+
+void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) {
+  feature_page_->ShowRow(grid, row);
+}
+
+void MainWindow::Refresh() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+}  // namespace polnex::shell

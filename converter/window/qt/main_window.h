@@ -1,0 +1,62 @@
+#pragma once
+// The main window on Qt: builds the controls from the control table, places them at
+// their twips scaled so that every text shows in full at the platform's font, and
+// forwards each event to Form1, which holds all the behaviour.
+
+#include <QWidget>
+#include <array>
+
+#include "window/form1.h"
+
+class QTabWidget;
+
+namespace polnex::shell {
+
+class FeaturePage;
+
+class MainWindow final : public QWidget, public Form1View {
+ public:
+  explicit MainWindow(Form1::Environment environment = {}, const Clock* clock = nullptr,
+                      QWidget* parent = nullptr);
+
+  Form1& Form() { return form_; }
+  QWidget* Widget(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
+  QTabWidget* TabStrip() const;
+  // The grid, the find dialog and the sort controls of the "Edit Features" page.
+  FeaturePage* Features() const { return feature_page_; }
+  // Pixels (device-independent) a twip is worth at the current font.
+  double PixelsPerTwip() const { return pixels_per_twip_; }
+
+  // Form1View.
+  std::string Text(ControlId control) const override;
+  void SetText(ControlId control, std::string_view text) override;
+  bool IsSet(ControlId control) const override;
+  void AddListItem(ControlId control, std::string_view text) override;
+  void ShowMessage(std::string_view text) override;
+  std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) override;
+  void SetProgress(int percent) override;
+  void ShowPage(int page) override;
+  void SetInputEnabled(bool enabled) override;
+  void Refresh() override;
+  void ShowFeatureGrid(const FeatureEditor& grid) override;
+  void ShowFeatureRow(const FeatureEditor& grid, int row) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectEvents();
+  void ApplyLayout();
+  double ScaleForTexts() const;
+  QRect Place(const ControlEntry& control) const;
+
+  std::array<QWidget*, kControlCount> widgets_{};
+  FeaturePage* feature_page_ = nullptr;
+  double pixels_per_twip_ = 1.0 / 15.0;
+  bool close_pending_ = false;
+  Form1 form_;
+};
+
+}  // namespace polnex::shell

@@ -1,0 +1,431 @@
+// The Qt window without a display: its controls as a fresh start shows them, texts
+// that fit at any font size, the arrangement kept in proportion, the pages, the
+// message boxes, the file dialog and a conversion watched on the progress display.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "window/qt/main_window.h"
+
+#include "qt_dialogs.h"
+
+using polnex::shell::ControlId;
+using polnex::shell::MainWindow;
+using polnex::shell::testing::ChooseJobFile;
+using polnex::shell::testing::WhenModal;
+
+namespace {
+
+struct SeenMessage {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::Information;
+  QMessageBox::StandardButtons buttons;
+  QString phase_label;
+  int progress = -1;
+  bool convert_enabled = true;
+  bool window_visible = false;
+};
+
+// Records the next message box and the window behind it, then presses OK.
+std::shared_ptr<SeenMessage> AnswerMessage(MainWindow& window) {
+  auto seen = std::make_shared<SeenMessage>();
+  WhenModal([seen, &window](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return;
+    seen->title = box->windowTitle();
+    seen->text = box->text();
+    seen->icon = box->icon();
+    seen->buttons = box->standardButtons();
+    seen->phase_label = static_cast<QLabel*>(window.Widget(ControlId::Plabel))->text();
+    seen->progress = static_cast<QProgressBar*>(window.Widget(ControlId::ProgressBar))->value();
+    seen->convert_enabled = window.Widget(ControlId::Convert)->isEnabled();
+    seen->window_visible = window.isVisible();
+    box->button(QMessageBox::Ok)->click();
+  });
+  return seen;
+}
+
+// Every text the label shows on screen, in the order it was painted.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == label_ && event->type() == QEvent::Paint &&
+        (texts.isEmpty() || texts.last() != label_->text())) {
+      texts << label_->text();
+    }
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir install_;
+  std::string InstallDir() const { return install_.path().toStdString() + "/"; }
+
+  std::unique_ptr<MainWindow> NewWindow() {
+    const std::string dir = InstallDir();
+    auto window = std::make_unique<MainWindow>([dir](const std::string& name) {
+      return name == polnex::shell::kInstallDirVariable ? dir : std::string();
+    });
+    window->Form().Form_Load();
+    window->show();
+    return window;
+  }
+
+  void WriteSettings(const QByteArray& content) {
+    QFile file(install_.filePath("polnex.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+
+  static void CopyExampleJob(const QString& dir) {
+    for (const char* ext : {".HVD", ".CTX", ".RTX"}) {
+      QVERIFY(QFile::copy(QStringLiteral(POLNEX_SOURCE_DIR "/examples/SR12-A") + ext,
+                          dir + "/SR12-A" + ext));
+    }
+  }
+
+  template <typename W>
+  static W* Get(MainWindow& window, ControlId id) {
+    auto* widget = qobject_cast<W*>(window.Widget(id));
+    if (!widget) qFatal("control %d is not of the expected kind", static_cast<int>(id));
+    return widget;
+  }
+
+ private slots:
+  void init() { WriteSettings("/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n"); }
+
+  void freshWindowShowsCaptionsTextsTooltipsAndDefaults() {
+    auto window = NewWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUR Conversion - 4.2.6"));
+
+    struct Expected {
+      const char* name;
+      const char* text;
+      const char* tooltip;
+    };
+    const Expected expected[] = {
+        {"Label2", "Path and File to Download", ""},
+        {"GetFile", "Filename", "Press to Enter Filename"},
+        {"file1", "/jobs/", ""},
+        {"DownLoad", "Download", "Press to initiate download of data collector"},
+        {"EM1", "&English", "Check if Downloading English Units File"},
+        {"EM2", "&Metric", "Check if downloading metric units file"},
+        {"Label1", "Add Point Number Prefix", ""},
+        {"Prefix1", "S", ""},
+        {"Label3", "Curve Code", ""},
+        {"Curvecode1", "*", ""},
+        {"Label4", "Run Suffix", ""},
+        {"Suffix1", "-99", ""},
+        {"Label5", "Comment Delimiter", ""},
+        {"CommentCode1", ",", ""},
+        {"Plabel", "          ", ""},
+        {"Convert", "&Convert", "Convert Downloaded File From SA to TRV Format"},
+        {"OptionOBS", "OBS Only", ""},
+        {"GridLabel1", "POINT", ""},
+        {"GridText1", "Description", ""},
+        {"ComText1", "Comment", ""},
+        {"Command1", "Done", ""},
+        {"Frame4", "ZUR Conversion Help", ""},
+    };
+    for (const Expected& e : expected) {
+      QWidget* widget = window->findChild<QWidget*>(e.name);
+      QVERIFY2(widget, e.name);
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+      if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      if (auto* frame = qobject_cast<QGroupBox*>(widget)) text = frame->title();
+      QCOMPARE(text, QString::fromUtf8(e.text));
+      QCOMPARE(widget->toolTip(), QString::fromUtf8(e.tooltip));
+    }
+
+    QTabBar* tabs = window->TabStrip()->tabBar();
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Download && Conversion"));  // shows one "&"
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Edit Features"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Help"));
+    QCOMPARE(tabs->currentIndex(), 0);
+
+    QVERIFY(Get<QRadioButton>(*window, ControlId::EM1)->isChecked());
+    QVERIFY(!Get<QRadioButton>(*window, ControlId::EM2)->isChecked());
+    QVERIFY(Get<QCheckBox>(*window, ControlId::OptionOBS)->isChecked());
+    QVERIFY(Get<QLabel>(*window, ControlId::Label5)->alignment() & Qt::AlignRight);
+    QVERIFY(Get<QLabel>(*window, ControlId::Plabel)->alignment() & Qt::AlignHCenter);
+    auto* bar = Get<QProgressBar>(*window, ControlId::ProgressBar);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QCOMPARE(bar->value(), 0);
+    QFont convert = window->Widget(ControlId::Convert)->font();
+    QVERIFY(convert.bold());
+    QVERIFY(convert.pointSizeF() > window->font().pointSizeF());
+    QCOMPARE(Get<QListWidget>(*window, ControlId::HelpText1)->count(), 87);
+
+    QVERIFY(window->Widget(ControlId::Frame2)->isVisible());
+    QVERIFY(!window->Widget(ControlId::Frame3)->isVisible());
+    QVERIFY(!window->Widget(ControlId::Frame4)->isVisible());
+
+    // Access keys.
+    QCOMPARE(QKeySequence::mnemonic(QStringLiteral("&English")), QKeySequence(Qt::ALT | Qt::Key_E));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(Get<QRadioButton>(*window, ControlId::EM2)->isChecked());  // an animated click
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(Get<QRadioButton>(*window, ControlId::EM1)->isChecked());
+  }
+
+  void everyTextShowsInFull_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("platform font") << 1.0;
+    QTest::newRow("large font") << 1.6;
+    QTest::newRow("very large font") << 2.5;
+  }
+
+  void everyTextShowsInFull() {
+    QFETCH(double, scale);
+    const QFont original = QApplication::font();
+    QFont font = original;
+    font.setPointSizeF(original.pointSizeF() * scale);
+    QApplication::setFont(font);
+    auto window = NewWindow();
+    QApplication::setFont(original);
+
+    using polnex::shell::ControlKind;
+    for (const auto& control : polnex::shell::Form1Controls()) {
+      QWidget* widget = window->Widget(control.id);
+      const char* name = control.name.data();
+      switch (control.kind) {
+        case ControlKind::Label:
+          QVERIFY2(widget->width() >= widget->sizeHint().width(), name);
+          QVERIFY2(widget->height() >= widget->fontMetrics().height(), name);
+          break;
+        case ControlKind::PushButton:
+        case ControlKind::OptionButton:
+        case ControlKind::CheckBox:
+          QVERIFY2(widget->width() >= widget->sizeHint().width(), name);
+          QVERIFY2(widget->height() >= widget->sizeHint().height(), name);
+          break;
+        case ControlKind::TextBox: {
+          auto* edit = static_cast<QLineEdit*>(widget);
+          QVERIFY2(edit->height() >= edit->sizeHint().height(), name);
+          QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(edit->text()),
+                   name);
+          break;
+        }
+        case ControlKind::Frame:
+          if (!control.text.empty()) {
+            QVERIFY2(widget->width() > widget->fontMetrics().horizontalAdvance(
+                                           QString::fromUtf8(control.text.data(), control.text.size())),
+                     name);
+          }
+          break;
+        default: break;
+      }
+    }
+
+    auto* phase = Get<QLabel>(*window, ControlId::Plabel);
+    QVERIFY(phase->width() >
+            phase->fontMetrics().horizontalAdvance(QStringLiteral("Converting Point Observations")));
+
+    QTabBar* tabs = window->TabStrip()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      QVERIFY(tabs->rect().contains(tabs->tabRect(i)));
+      const QString shown = tabs->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"));
+      QVERIFY(tabs->tabRect(i).width() > tabs->fontMetrics().horizontalAdvance(shown));
+    }
+    const QPoint tabs_bottom = tabs->mapTo(window.get(), QPoint(0, tabs->height()));
+    QVERIFY(tabs_bottom.y() <= window->Widget(ControlId::Frame4)->y());
+
+    window->TabStrip()->setCurrentIndex(2);
+    QApplication::processEvents();
+    auto* help = Get<QListWidget>(*window, ControlId::HelpText1);
+    QCOMPARE(help->horizontalScrollBar()->maximum(), 0);
+  }
+
+  void arrangementKeepsTheProportionsOfTheTwips() {
+    auto window = NewWindow();
+    const double scale = window->PixelsPerTwip();
+    QVERIFY(scale >= 1.0 / 15.0);
+    auto px = [scale](int twips) { return static_cast<int>(std::lround(twips * scale)); };
+    for (const auto& control : polnex::shell::Form1Controls()) {
+      const polnex::shell::Twips t = control.place;
+      if (control.id == ControlId::Form1) {
+        QCOMPARE(window->size(), QSize(px(t.width), px(t.height)));
+        continue;
+      }
+      const QRect got = window->Widget(control.id)->geometry();
+      QCOMPARE(got.top(), px(t.top));
+      QCOMPARE(got.bottom() + 1, px(t.top + t.height));
+      if (control.id == ControlId::Plabel) continue;  // spans the progress bar below it
+      QCOMPARE(got.left(), px(t.left));
+      QCOMPARE(got.right() + 1, px(t.left + t.width));
+    }
+    const QRect phase = window->Widget(ControlId::Plabel)->geometry();
+    const QRect bar = window->Widget(ControlId::ProgressBar)->geometry();
+    QCOMPARE(phase.left(), bar.left());
+    QCOMPARE(phase.width(), bar.width());
+  }
+
+  void tabsShowTheirPages() {
+    auto window = NewWindow();
+    QTabBar* tabs = window->TabStrip()->tabBar();
+    const ControlId frames[] = {ControlId::Frame2, ControlId::Frame3, ControlId::Frame4};
+    // "Edit Features" needs a chosen job first: feature_page_qtest.cpp.
+    for (int tab : {2, 0}) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+      for (int page = 0; page < 3; ++page) {
+        QCOMPARE(window->Widget(frames[page])->isVisible(), page == tab);
+      }
+    }
+    // The feature editor's grid goes into this area.
+    QVERIFY(window->findChild<QWidget*>("PointGrid1"));
+  }
+
+  void messageBoxesArePlainWithOkOnly() {
+    auto window = NewWindow();
+    auto seen = AnswerMessage(*window);
+    Get<QPushButton>(*window, ControlId::Convert)->click();
+    QCOMPARE(seen->text, QStringLiteral("Must Select a file before you can convert!"));
+    QCOMPARE(seen->title, QStringLiteral("POLNEX"));
+    QCOMPARE(seen->icon, QMessageBox::NoIcon);
+    QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+
+  void fileDialogOffersTheFiltersAndAcceptsANewName() {
+    QTemporaryDir jobs;
+    auto window = NewWindow();
+    Get<QLineEdit>(*window, ControlId::file1)->setText(jobs.path() + "/");
+    const QString chosen = jobs.filePath("SR12-A.hvd");  // not downloaded yet
+
+    QStringList shown_filters;
+    QString current_filter, start_dir, start_name;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      for (int i = 0; types && i < types->count(); ++i) shown_filters << types->itemText(i);
+      current_filter = types ? types->currentText() : QString();
+      start_dir = dialog->directory().absolutePath();
+      start_name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      dialog->selectFile(chosen);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    Get<QPushButton>(*window, ControlId::GetFile)->click();
+
+    QCOMPARE(shown_filters, (QStringList{"All Files (*.*)", "SA Files (*.hvd)",
+                                         "ASCII Points Files (*.asc)", "Points Files (*.pts)",
+                                         "NEZ Points Files (*.nez)", "Text Points Files (*.txt)",
+                                         "XYZ Points Files (*.xyz)"}));
+    QCOMPARE(current_filter, QStringLiteral("SA Files (*.hvd)"));
+    QCOMPARE(start_dir, QDir(jobs.path()).absolutePath());
+    QCOMPARE(start_name, QStringLiteral("file.hvd"));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), chosen);
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::Suffix1)->text(), QStringLiteral("-A"));
+    QVERIFY(!QFile::exists(jobs.filePath("SR12-A.obs")));
+
+    // Cancel keeps the selection.
+    WhenModal([](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
+    });
+    Get<QPushButton>(*window, ControlId::GetFile)->click();
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), chosen);
+    QCOMPARE(window->Form().State().job.PfPath, chosen.chopped(4).toStdString() + ".pf");
+  }
+
+  void conversionIsWatchedOnTheProgressDisplay() {
+    QTemporaryDir jobs;
+    CopyExampleJob(jobs.path());
+    auto window = NewWindow();
+    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+    Get<QCheckBox>(*window, ControlId::OptionOBS)->setChecked(false);
+
+    PaintedTexts painted(Get<QLabel>(*window, ControlId::Plabel));
+    auto seen = AnswerMessage(*window);
+    Get<QPushButton>(*window, ControlId::Convert)->click();
+
+    QCOMPARE(seen->text, QStringLiteral("The File Conversion is Complete"));
+    QCOMPARE(seen->phase_label, QStringLiteral("Conversion Complete"));
+    QCOMPARE(seen->progress, 100);
+    QVERIFY(!seen->convert_enabled);  // nothing could be started while it ran
+    // The phases were on screen while the run went on.
+    QVERIFY2(painted.texts.contains(QStringLiteral("Converting Point Observations")),
+             qPrintable(painted.texts.join('|')));
+
+    QCOMPARE(Get<QLabel>(*window, ControlId::Plabel)->text(), QString());
+    QCOMPARE(Get<QProgressBar>(*window, ControlId::ProgressBar)->value(), 0);
+    QVERIFY(window->Widget(ControlId::Convert)->isEnabled());
+    QVERIFY(window->TabStrip()->isEnabled());
+    QVERIFY(QFile::exists(jobs.filePath("SR12-A.obs")));
+    QVERIFY(QFile::exists(jobs.filePath("SR12-A.TRV")));
+  }
+
+  void closingDuringAConversionWaitsForItsEnd() {
+    QTemporaryDir jobs;
+    CopyExampleJob(jobs.path());
+    auto window = NewWindow();
+    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+
+    // The first redraw of the run lets this close request in.
+    bool busy_at_request = false;
+    QTimer::singleShot(0, window.get(), [&] {
+      busy_at_request = window->Form().Busy();
+      window->close();
+    });
+    auto seen = AnswerMessage(*window);
+    Get<QPushButton>(*window, ControlId::Convert)->click();
+
+    QVERIFY(busy_at_request);
+    QCOMPARE(seen->text, QStringLiteral("The File Conversion is Complete"));
+    QVERIFY(seen->window_visible);  // the run finished in the open window
+    QVERIFY(!window->isVisible());
+    QVERIFY(QFile::exists(jobs.filePath("SR12-A.obs")));
+    QFile settings(install_.filePath("polnex.ini"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(),
+             (QDir(jobs.path()).absolutePath() + "/\r\n/opt/comm/\r\nserver.pvx\r\n").toLocal8Bit());
+  }
+
+  void closingTheWindowWritesTheSettingsFile() {
+    auto window = NewWindow();
+    window->close();
+    QFile file(install_.filePath("polnex.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\r\n/opt/comm/\r\nserver.pvx\r\n"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_qtest.moc"

@@ -1,0 +1,635 @@
+// The window's behaviour through a view in memory: start-up and shutdown with the
+// environment variable and the settings file, the help list, file selection and the
+// conversion run with its progress, completion and error reports.
+#include "window/form1.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/run.h"
+#include "jobtool/job_description.h"
+#include "fake_view.h"
+#include "window/help_text.h"
+#include "window/settings_file.h"
+
+#include "testing/temp_dir.h"
+
+namespace polnex::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeView;
+
+using testing::TempDir;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Form1::Environment InstallDirIs(std::string value) {
+  return [value](const std::string& name) {
+    return name == kInstallDirVariable ? value : std::string();
+  };
+}
+
+const FixedClock kClock(LocalTime{2026, 3, 14, 9, 30, 0});
+
+constexpr const char* kNoVariable =
+    "The POLNEX environment variable is not set.  The variable should be "
+    "KYNE_POLNEX_DIR={install path}";
+
+// ---------------------------------------------------------------------------------
+// Start-up and shutdown
+
+TEST(Form1Load, InstallDirWithAndWithoutTrailingSeparatorUsesTheSameSettingsFile) {
+  TempDir install;
+  const std::string with = install.Dir();
+  const std::string without = with.substr(0, with.size() - 1);
+  for (const std::string& value : {with, without}) {
+    SCOPED_TRACE(value);
+    WriteFile(install / "polnex.ini", "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
+    FakeView view;
+    Form1 form(view, InstallDirIs(value), &kClock);
+    form.Form_Load();
+    EXPECT_EQ(form.State().InstallDir, with);
+    EXPECT_EQ(form.SettingsPath(), with + "polnex.ini");
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(view.texts[ControlId::file1], "/jobs/");
+    EXPECT_EQ(view.page, 1);
+
+    // No file chosen in this session: line 1 is written empty.
+    form.Form_Unload();
+    EXPECT_EQ(ReadFile(with + "polnex.ini"), "\r\n/opt/comm/\r\nserver.pvx\r\n");
+  }
+}
+
+TEST(Form1Load, MissingVariableIsReportedAndTheRootDirectoryIsUsed) {
+  FakeView view;
+  Form1 form(view, InstallDirIs(""), &kClock);
+  form.Form_Load();
+  ASSERT_FALSE(view.messages.empty());
+  EXPECT_EQ(view.messages[0], kNoVariable);
+  EXPECT_EQ(form.State().InstallDir, "/");
+  EXPECT_EQ(form.SettingsPath(), "/polnex.ini");
+  // Start-up still finishes.
+  EXPECT_EQ(view.page, 1);
+  EXPECT_EQ(view.lists[ControlId::HelpText1].size(), kHelpLineCount);
+}
+
+TEST(Form1Load, ReadsTheProcessEnvironment) {
+  TempDir install;
+  WriteFile(install / "polnex.ini", "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
+
+  ASSERT_EQ(setenv(kInstallDirVariable, (install / "").c_str(), 1), 0);
+  {
+    FakeView view;
+    Form1 form(view);
+    form.Form_Load();
+    EXPECT_EQ(form.State().InstallDir, install.Dir());
+    EXPECT_TRUE(view.messages.empty());
+  }
+  ASSERT_EQ(unsetenv(kInstallDirVariable), 0);
+  {
+    FakeView view;
+    Form1 form(view);
+    form.Form_Load();
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages[0], kNoVariable);
+    EXPECT_EQ(form.State().InstallDir, "/");
+  }
+}
+
+TEST(Form1Settings, RoundTripKeepsLines2And3AndTakesLine1FromTheLastSelection) {
+  TempDir install;
+  WriteFile(install / "polnex.ini", "/old/project/\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
+  FakeView view;
+  Form1 form(view, InstallDirIs(install.Dir()), &kClock);
+  form.Form_Load();
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.texts[ControlId::file1], "/old/project/");
+  EXPECT_EQ(form.State().CommDir, "/opt/comm, v2/");  // a comma survives
+  EXPECT_EQ(form.State().CommSettingsName, "server.pvx");
+
+  view.dialog_answers = {"/first/SR11.hvd", "/new, jobs/SR12-A.hvd"};
+  form.GetFile_Click();
+  form.GetFile_Click();
+  form.Form_Unload();
+  EXPECT_EQ(ReadFile(install / "polnex.ini"),
+            "/new, jobs/\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
+
+  // And the next start reads back what was written.
+  FakeView next_view;
+  Form1 next(next_view, InstallDirIs(install.Dir()), &kClock);
+  next.Form_Load();
+  EXPECT_EQ(next_view.texts[ControlId::file1], "/new, jobs/");
+  EXPECT_EQ(next.State().CommDir, "/opt/comm, v2/");
+}
+
+TEST(Form1Settings, LinesAreReadWholeWithOnePairOfQuotesDropped) {
+  struct Case {
+    const char* content;
+    std::array<std::string, 3> lines;
+    int lines_read;
+  };
+  const Case cases[] = {
+      {"/a/\r\n/b/\r\nc.pvx\r\n", {"/a/", "/b/", "c.pvx"}, 3},
+      {"\"/a,b/\"\r\n\"/c/\"\r\nd, e\r\n", {"/a,b/", "/c/", "d, e"}, 3},
+      {"/a/\n/b/\nc.pvx\n", {"/a/", "/b/", "c.pvx"}, 3},
+      {"/a/\r\n/b/\r\nc.pvx", {"/a/", "/b/", "c.pvx"}, 3},
+      {"\"\r\n\"\"x\"\"\r\n  c  \r\n", {"\"", "\"x\"", "  c  "}, 3},
+      {"\r\n\r\n\r\n", {"", "", ""}, 3},
+      {"/a/\r\n/b/\r\n", {"/a/", "/b/", ""}, 2},
+      {"", {"", "", ""}, 0},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    WriteFile(dir / "polnex.ini", c.content);
+    const Settings settings = ReadSettingsFile(dir / "polnex.ini");
+    EXPECT_EQ(settings.lines, c.lines);
+    EXPECT_EQ(settings.lines_read, c.lines_read);
+  }
+}
+
+TEST(Form1Settings, MissingFileIsReportedStartUpFinishesAndShutdownWritesIt) {
+  TempDir install;
+  FakeView view;
+  Form1 form(view, InstallDirIs(install.Dir()), &kClock);
+  form.Form_Load();
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0],
+            "Error 2: No such file or directory\n\nCannot open " + install.Dir() + "polnex.ini");
+  EXPECT_EQ(view.texts[ControlId::file1], "");
+  EXPECT_EQ(view.page, 1);
+  EXPECT_EQ(view.lists[ControlId::HelpText1].size(), kHelpLineCount);
+
+  form.Form_Unload();
+  EXPECT_EQ(ReadFile(install / "polnex.ini"), "\r\n\r\n\r\n");
+}
+
+TEST(Form1Settings, ShortFileIsReportedAndKeepsTheValuesItHolds) {
+  TempDir install;
+  WriteFile(install / "polnex.ini", "/p/\r\n/opt/comm/\r\n");
+  FakeView view;
+  Form1 form(view, InstallDirIs(install.Dir()), &kClock);
+  form.Form_Load();
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_NE(view.messages[0].find("line 3"), std::string::npos) << view.messages[0];
+  EXPECT_NE(view.messages[0].find(install / "polnex.ini"), std::string::npos);
+  EXPECT_EQ(view.texts[ControlId::file1], "/p/");
+  EXPECT_EQ(form.State().CommDir, "/opt/comm/");
+  EXPECT_EQ(form.State().CommSettingsName, "");
+  EXPECT_EQ(view.lists[ControlId::HelpText1].size(), kHelpLineCount);
+
+  form.Form_Unload();
+  EXPECT_EQ(ReadFile(install / "polnex.ini"), "\r\n/opt/comm/\r\n\r\n");
+}
+
+TEST(Form1Settings, UnwritableSettingsFileIsReportedAtShutdown) {
+  TempDir install;
+  const std::string gone = install.Dir() + "no-such-dir/";
+  FakeView view;
+  Form1 form(view, InstallDirIs(gone), &kClock);
+  form.Form_Load();
+  view.messages.clear();
+  form.Form_Unload();
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_NE(view.messages[0].find(gone + "polnex.ini"), std::string::npos) << view.messages[0];
+  EXPECT_FALSE(fs::exists(gone));
+}
+
+// ---------------------------------------------------------------------------------
+// Help text
+
+TEST(Form1Help, StartUpFillsTheHelpListWithEveryLineInOrder) {
+  TempDir install;
+  WriteFile(install / "polnex.ini", "\r\n\r\n\r\n");
+  FakeView view;
+  Form1 form(view, InstallDirIs(install.Dir()), &kClock);
+  form.Form_Load();
+  const std::vector<std::string>& list = view.lists[ControlId::HelpText1];
+  ASSERT_EQ(list.size(), 87u);
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], HelpLines()[i]) << i + 1;
+}
+
+TEST(Form1Help, FixedEntries) {
+  struct Entry {
+    int number;
+    const char* text;
+  };
+  const Entry fixed[] = {
+    {1, "Conversion Utility for ZUR Surveyors Virozarud files."},
+    {2, "1. You must have an environment varible set for proper"},
+    {3, "  operation. KYNE_POLNEX_DIR = (The installation path)"},
+    {4, "  Without this setting the program will not function"},
+    {5, "  most productively and cannot be called from Geopak."},
+    {6, "2. Click the filename button to browse to the directory"},
+    {7, "  where the filename will be downloaded.  Or key in the"},
+    {8, "  drive, path and filename in the input box.  You must"},
+    {9, "  enter the filename with the extension .HVD."},
+    {10, "3. Click the download button.  This will start the Pavlux"},
+    {11, "  communications software.  See notes below."},
+    {12, "4. Choose whether the file is metric or english."},
+    {13, "5. Enter the prefix to add to point numbers.  Current KYNE"},
+    {14, "  standard dictates 'S' for survey points. 'ST' for stakeout."},
+    {15, "6. Enter the field code used to indicate points on curve."},
+    {16, "  Usually '*'(asterisk)"},
+    {17, "7. Enter a suffix to append to each Geopak chain name"},
+    {18, "8. Enter the string used to designate field comments"},
+    {19, "9. Click the Convert button to perform the conversion."},
+    {20, "10.The OBS file is generated."},
+    {21, "11.Look at the Feature Name tab to review point features"},
+    {22, "  Make any necessary changes to features and press"},
+    {23, "  Convert again. Repeat feature changes if necessary."},
+    {24, "12. To edit description or features, click in the cell"},
+    {25, "  and make changes above."},
+    {26, "  To erase an entire line, click in the row then hold shift"},
+    {27, "  as you click again"},
+    {28, "13.Use Geopak raw data editor for angle/distance changes."},
+    {29, " "},
+    {32, "freeware program available for download on the internet. "},
+    {33, "Versions previous to this will have problems with long "},
+    {34, "pathnames. Other communications programs may work"},
+    {35, "but have not been tested."},
+    {36, " "},
+    {37, "POLNEX expects to use this program for communications with "},
+    {38, "the data collector.  It also expects configuration settings "},
+    {39, "to be stored in a file named server.pvx. This software can "},
+    {40, "be installed in any directory.  If you load it into a "},
+    {41, "directory other than c:\\pavlux\\wpavlux, you must edit the  "},
+    {42, "POLNEX.INI file.  You may also use another filename for storage "},
+    {43, "of the settings.  If you do,you must edit the INI file."},
+    {44, " "},
+    {45, "The PVX file is copied to the project directory if not there"},
+    {46, "already to insure downloads go into this directory."},
+    {47, "The pavlux program is then launched using these"},
+    {48, "settings.  Pavlux will need to be set for server mode"},
+    {49, "and then the files downloaded from the data collector."},
+    {50, "When pavlux is closed, control is returned to the main"},
+    {51, "program."},
+    {52, " "},
+    {53, "Version History:"},
+    {54, " "},
+    {72, " "},
+    {73, "Known Issues"},
+    {74, "1. "},
+    {75, " "},
+    {76, "2. Point editing grid often contains garbage in first six lines"},
+    {77, " "},
+    {78, "3. Advanced OBS functionality not supported.  IE angle only,"},
+    {79, "    distance only shots.  These can be performed on data collector"},
+    {80, "    but will require manual editing in OBS editor."},
+    {81, " "},
+    {82, "Desired Enhancments"},
+    {83, "1. Incorporate Zeiss digital level data"},
+    {84, "2. Advanced OBS functionality"},
+    {85, "3. Search, replace and sorting capibility in point editor"},
+    {86, " "},
+    {87, " "},
+  };
+  const auto& lines = HelpLines();
+  for (const Entry& e : fixed) EXPECT_EQ(lines[static_cast<std::size_t>(e.number - 1)], e.text) << e.number;
+}
+
+TEST(Form1Help, AuthorAndVersionHistoryEntriesHaveTheirForm) {
+  const auto& lines = HelpLines();
+  const std::string by = "Pavlux for Microsoft Windows version 0.80 by ";
+  ASSERT_EQ(lines[29].substr(0, by.size()), by);
+  EXPECT_GT(lines[29].size(), by.size());  // the author's first name follows
+  const std::string rest = " is distributed with this program.  This is a ";
+  ASSERT_GT(lines[30].size(), rest.size());
+  EXPECT_EQ(lines[30].substr(lines[30].size() - rest.size()), rest);
+
+  // Seventeen entries: release lines "number - text", continuation lines indented by
+  // eight blanks.
+  const std::regex release(R"(^[0-9][0-9x.]*(, [0-9][0-9x.]*)? - \S.*)");
+  const std::regex continuation(R"(^ {8}\S.*)");
+  for (std::size_t i = 54; i < 71; ++i) {
+    const std::string line(lines[i]);
+    EXPECT_TRUE(std::regex_match(line, release) || std::regex_match(line, continuation))
+        << i + 1 << ": " << line;
+  }
+  EXPECT_EQ(std::string(lines[54]).rfind("1.x - ", 0), 0u);
+  EXPECT_EQ(std::string(lines[70]).rfind("4.2.4 - ", 0), 0u);
+}
+
+// ---------------------------------------------------------------------------------
+// File selection
+
+TEST(Form1GetFile, DerivesTheJobFromTheChosenName) {
+  struct Case {
+    const char* chosen;
+    const char* stem;
+    const char* project_dir;
+    const char* base_name;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {"/jobs/SR12-A.hvd", "/jobs/SR12-A", "/jobs/", "SR12-A", "-A"},
+      {"/jobs/SR12.hvd", "/jobs/SR12", "/jobs/", "SR12", "-99"},
+      {"/jobs/A-B-C.hvd", "/jobs/A-B-C", "/jobs/", "A-B-C", "-C"},
+      {"/jobs/SR12-.hvd", "/jobs/SR12-", "/jobs/", "SR12-", "-"},
+      {"/jobs/SR12-A", "/jobs/SR12-A", "/jobs/", "SR12-A", "-A"},       // no extension
+      {"/jobs/SR12.A.hvd", "/jobs/SR12.A", "/jobs/", "SR12.A", "-99"},  // the last dot counts
+      {"/jobs/SR12-A.txt", "/jobs/SR12-A", "/jobs/", "SR12-A", "-A"},   // any extension
+      // The run suffix comes from the file's own name, never from a folder's.
+      {"/JOB-2/SURVEY.hvd", "/JOB-2/SURVEY", "/JOB-2/", "SURVEY", "-99"},
+      {"/jobs.v2/SURVEY", "/jobs.v2/SURVEY", "/jobs.v2/", "SURVEY", "-99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    FakeView view;
+    Form1 form(view, InstallDirIs("/x/"), &kClock);
+    view.texts[ControlId::Suffix1] = "-TYPED";
+    view.dialog_answers = {c.chosen};
+    form.GetFile_Click();
+    const Job& job = form.State().job;
+    EXPECT_EQ(view.texts[ControlId::file1], c.chosen);
+    EXPECT_EQ(view.texts[ControlId::Suffix1], c.suffix);
+    EXPECT_EQ(job.FileStem, c.stem);
+    EXPECT_EQ(job.ProjectDir, c.project_dir);
+    EXPECT_EQ(job.BaseName, c.base_name);
+    const std::string stem = c.stem;
+    EXPECT_EQ(job.HvdPath, stem + ".HVD");
+    EXPECT_EQ(job.CtxPath, stem + ".CTX");
+    EXPECT_EQ(job.RtxPath, stem + ".RTX");
+    EXPECT_EQ(job.TrvPath, stem + ".TRV");
+    EXPECT_EQ(job.ObsPath, stem + ".obs");
+    EXPECT_EQ(job.PfPath, stem + ".pf");
+  }
+}
+
+TEST(Form1GetFile, DialogGetsTheFiltersTheFileNameBoxAndTheLastName) {
+  FakeView view;
+  Form1 form(view, InstallDirIs("/x/"), &kClock);
+  view.texts[ControlId::file1] = "/jobs/";
+  view.dialog_answers = {"/jobs/SR12-A.hvd", std::nullopt};
+  form.GetFile_Click();
+  form.GetFile_Click();
+  ASSERT_EQ(view.requests.size(), 2u);
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"All Files (*.*)", "*.*"},
+      {"SA Files (*.hvd)", "*.hvd"},
+      {"ASCII Points Files (*.asc)", "*.asc"},
+      {"Points Files (*.pts)", "*.pts"},
+      {"NEZ Points Files (*.nez)", "*.nez"},
+      {"Text Points Files (*.txt)", "*.txt"},
+      {"XYZ Points Files (*.xyz)", "*.xyz"},
+  };
+  const OpenDialogRequest& first = view.requests[0];
+  ASSERT_EQ(first.filters.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(first.filters[i].description, expected[i].first);
+    EXPECT_EQ(first.filters[i].pattern, expected[i].second);
+  }
+  EXPECT_EQ(first.selected_filter, 2);
+  EXPECT_EQ(first.initial_dir, "/jobs/");
+  EXPECT_EQ(first.initial_name, "file.hvd");
+
+  EXPECT_EQ(view.requests[1].initial_dir, "/jobs/SR12-A.hvd");
+  EXPECT_EQ(view.requests[1].initial_name, "SR12-A.hvd");
+}
+
+TEST(Form1GetFile, TakesTheFieldCodesAtTheMomentOfSelection) {
+  FakeView view;
+  Form1 form(view, InstallDirIs("/x/"), &kClock);
+  view.texts[ControlId::CommentCode1] = ";";
+  view.texts[ControlId::Curvecode1] = "#";
+  view.dialog_answers = {"/jobs/SR12-A.hvd"};
+  form.GetFile_Click();
+  EXPECT_EQ(form.State().CommentDelim, ";");
+  EXPECT_EQ(form.State().CurveCode, "#");
+}
+
+TEST(Form1GetFile, CancelChangesNothing) {
+  FakeView view;
+  Form1 form(view, InstallDirIs("/x/"), &kClock);
+  view.dialog_answers = {"/jobs/SR12-A.hvd", std::nullopt};
+  form.GetFile_Click();
+  view.texts[ControlId::Suffix1] = "-TYPED";
+  view.texts[ControlId::CommentCode1] = ";";
+  const WindowState before = form.State();
+
+  form.GetFile_Click();
+  EXPECT_EQ(view.texts[ControlId::file1], "/jobs/SR12-A.hvd");
+  EXPECT_EQ(view.texts[ControlId::Suffix1], "-TYPED");
+  EXPECT_EQ(form.State().job.FileStem, before.job.FileStem);
+  EXPECT_EQ(form.State().job.PfPath, before.job.PfPath);
+  EXPECT_EQ(form.State().CommentDelim, before.CommentDelim);
+  EXPECT_EQ(form.State().ChosenName, before.ChosenName);
+
+  // A cancel before any selection leaves the window without a job.
+  FakeView fresh_view;
+  Form1 fresh(fresh_view, InstallDirIs("/x/"), &kClock);
+  fresh.GetFile_Click();
+  EXPECT_EQ(fresh.State().job.PfPath, "");
+  EXPECT_EQ(fresh_view.texts[ControlId::file1], "");
+}
+
+TEST(Form1GetFile, SelectionTouchesNoFile) {
+  TempDir jobs;
+  WriteFile(jobs / "SR12-A.obs", "earlier output\r\n");
+  FakeView view;
+  Form1 form(view, InstallDirIs("/x/"), &kClock);
+  view.dialog_answers = {jobs / "SR12-A.hvd"};
+  form.GetFile_Click();
+  EXPECT_EQ(ReadFile(jobs / "SR12-A.obs"), "earlier output\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(jobs / "")) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"SR12-A.obs"});
+}
+
+// ---------------------------------------------------------------------------------
+// Conversion
+
+// A window with its settings file, and a copy of the example job in a folder of its own.
+class Form1Convert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(install_ / "polnex.ini", "\r\n/opt/comm/\r\nserver.pvx\r\n");
+    form_.Form_Load();
+    view_.messages.clear();
+    view_.log.clear();
+  }
+
+  static void CopyExampleJob(const TempDir& to) {
+    for (const char* ext : {".HVD", ".CTX", ".RTX"}) {
+      fs::copy_file(std::string(POLNEX_SOURCE_DIR) + "/examples/SR12-A" + ext,
+                    to / (std::string("SR12-A") + ext));
+    }
+  }
+
+  void Choose(const std::string& path) {
+    view_.dialog_answers = {path};
+    form_.GetFile_Click();
+  }
+
+  std::vector<std::string> LogFrom(std::size_t start) const {
+    return {view_.log.begin() + static_cast<std::ptrdiff_t>(start), view_.log.end()};
+  }
+
+  TempDir install_;
+  FakeView view_;
+  Form1 form_{view_, InstallDirIs(install_.Dir()), &kClock};
+};
+
+TEST_F(Form1Convert, BeforeAnySelectionAsksForAFileAndRunsNothing) {
+  view_.set[ControlId::OptionOBS] = false;  // a TRV file would be wanted
+  form_.Convert_Click();
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"Must Select a file before you can convert!"});
+  EXPECT_EQ(view_.log, std::vector<std::string>{"message:Must Select a file before you can convert!"});
+  EXPECT_FALSE(fs::exists(".TRV"));
+  EXPECT_FALSE(fs::exists(".obs"));
+}
+
+TEST_F(Form1Convert, GivesTheSameFilesAsADirectRunWithTheSameOptions) {
+  struct Case {
+    const char* name;
+    bool obs_only;
+    ControlId unit;
+    const char* prefix;
+    const char* curve_code;
+    const char* comment_delim;
+    const char* suffix;  // typed after the selection; empty keeps the derived one
+    RunOptions options;
+  };
+  const Case cases[] = {
+      {"defaults", true, ControlId::EM1, "S", "*", ",", "", {false, "FEET", ",", "*", "S", "-A"}},
+      {"trv metric", false, ControlId::EM2, "ST", "", ";", "-R2",
+       {true, "METERS", ";", "", "ST", "-R2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir through_window, direct;
+    CopyExampleJob(through_window);
+    CopyExampleJob(direct);
+
+    Choose(through_window / "SR12-A.hvd");
+    view_.set[ControlId::OptionOBS] = c.obs_only;
+    view_.SelectUnit(c.unit);
+    view_.texts[ControlId::Prefix1] = c.prefix;
+    view_.texts[ControlId::Curvecode1] = c.curve_code;
+    view_.texts[ControlId::CommentCode1] = c.comment_delim;
+    if (*c.suffix) view_.texts[ControlId::Suffix1] = c.suffix;
+    view_.messages.clear();
+    form_.Convert_Click();
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete", 0), 0u) << view_.messages[0];
+    EXPECT_EQ(form_.State().CurveCode, c.curve_code);
+    EXPECT_EQ(form_.State().CommentDelim, c.comment_delim);
+
+    NoProgress quiet;
+    RunConversion(DeriveJob(direct / "SR12-A.hvd"), c.options, quiet, kClock);
+
+    for (const char* ext : {".obs", ".pf", ".TRV"}) {
+      SCOPED_TRACE(ext);
+      const std::string name = std::string("SR12-A") + ext;
+      ASSERT_EQ(fs::exists(through_window / name), fs::exists(direct / name));
+      if (fs::exists(direct / name)) {
+        EXPECT_EQ(ReadFile(through_window / name), ReadFile(direct / name));
+      }
+    }
+    EXPECT_EQ(fs::exists(through_window / "SR12-A.TRV"), !c.obs_only);
+    EXPECT_FALSE(ReadFile(through_window / "SR12-A.obs").empty());
+  }
+}
+
+TEST_F(Form1Convert, ProgressReachesConversionCompleteWithInputLockedThroughout) {
+  TempDir jobs;
+  CopyExampleJob(jobs);
+  Choose(jobs / "SR12-A.hvd");
+  form_.Convert_Click();
+
+  const std::vector<std::string>& log = view_.log;
+  auto at = [&log](const std::string& entry) {
+    return static_cast<std::size_t>(std::find(log.begin(), log.end(), entry) - log.begin());
+  };
+  const std::size_t locked = at("input:off");
+  const std::size_t notes = at("label:Reading Notes");
+  const std::size_t points = at("label:Converting Point Observations");
+  const std::size_t chains = at("label:Writing Chains");
+  const std::size_t full = at("percent:100");
+  const std::size_t complete = at("label:Conversion Complete");
+  const std::size_t message = at("message:The File Conversion is Complete");
+  ASSERT_LT(message, log.size());
+  EXPECT_LT(locked, notes);
+  EXPECT_LT(notes, points);
+  EXPECT_LT(points, chains);
+  EXPECT_LT(chains, complete);
+  EXPECT_LT(full, message);
+  EXPECT_LT(complete, message);
+  // After the user closes the message the window is idle again.
+  EXPECT_EQ(LogFrom(message + 1),
+            (std::vector<std::string>{"percent:0", "label:", "input:on"}));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "refresh with input enabled"), 0);
+  EXPECT_GT(view_.refreshes, 3);
+  EXPECT_TRUE(view_.input_enabled);
+  EXPECT_FALSE(form_.Busy());
+}
+
+TEST_F(Form1Convert, WarningsOfTheRunAreShownWithTheCompletion) {
+  TempDir jobs;
+  jobtool::WriteJob(jobtool::BuildJob("setup 1 ht 5\n"
+                                      "hvd-bytes 0102030405\n"
+                                      "point 1 \"CP\"\n"),
+                    jobs / "JOB");
+  Choose(jobs / "JOB.hvd");
+  form_.Convert_Click();
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0], "The File Conversion is Complete\n\n5 trailing bytes ignored");
+}
+
+TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
+  TempDir jobs;
+  Choose(jobs / "SR12-A.hvd");
+  form_.Convert_Click();
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0],
+            "Error 2: No such file or directory\n\nCannot open " + jobs.Dir() + "SR12-A.HVD");
+  EXPECT_TRUE(view_.input_enabled);
+  EXPECT_EQ(view_.texts[ControlId::Plabel], "");
+  EXPECT_EQ(view_.percent, 0);
+  EXPECT_FALSE(fs::exists(jobs / "SR12-A.obs"));
+
+  // Once the download has brought the files, Convert works without a new selection.
+  CopyExampleJob(jobs);
+  view_.messages.clear();
+  form_.Convert_Click();
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"The File Conversion is Complete"});
+  EXPECT_TRUE(fs::exists(jobs / "SR12-A.obs"));
+}
+
+// ---------------------------------------------------------------------------------
+// Pages
+
+TEST(Form1Pages, EachTabShowsItsPage) {
+  FakeView view;
+  Form1 form(view, InstallDirIs("/x/"), &kClock);
+  // "Edit Features" needs a chosen job first: form1_editor_test.cpp.
+  for (int tab : {3, 1}) {
+    form.TabStrip1_Click(tab);
+    EXPECT_EQ(view.page, tab);
+  }
+}
+
+}  // namespace
+}  // namespace polnex::shell
