@@ -32,7 +32,7 @@ RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink&
   AtomicFile obs_file(job.ObsPath);
 
   progress.SetPercent(0);
-  ReadPts(job.PfPath, FindJobFile(job.CtxPath), options.CommentDelim, progress, ctx.warnings);
+  const bool built_pf = ReadPts(job.PfPath, FindJobFile(job.CtxPath), options.CommentDelim, progress, ctx.warnings);
 
   progress.SetLabel("Reading Notes");
   const std::string notes_path = FindJobFile(job.RtxPath);
@@ -65,12 +65,18 @@ RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink&
   RawFile raw(ctx.raw_bytes);
   if (raw.TrailingBytes() != 0) ctx.Warn(TrailingBytesWarning(raw.TrailingBytes()));
 
-  if (trv_file) trv_file->Commit();
+  std::vector<std::string> written;
+  if (built_pf) written.push_back(job.PfPath);
+  if (trv_file) {
+    trv_file->Commit();
+    written.push_back(job.TrvPath);
+  }
   obs_file.Commit();
+  written.push_back(job.ObsPath);
 
   progress.SetPercent(100);
   progress.SetLabel("Conversion Complete");
-  return RunResult{std::move(ctx.warnings)};
+  return RunResult{std::move(ctx.warnings), std::move(written)};
 }
 
 }  // namespace polnex

@@ -21,6 +21,7 @@ namespace polnex {
 
 struct RunResult {
   std::vector<std::string> warnings;
+  std::vector<std::string> written;  // the paths of the files put in place, in order
 };
 
 RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
