@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_error.h"
-#include "engine/job.h"
-#include "engine/run.h"
+#include "files/file_error.h"
+#include "files/job.h"
+#include "files/run.h"
 #include "fuzz_support.h"
 
 namespace {

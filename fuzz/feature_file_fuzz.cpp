@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "features/feature_editor.h"
-#include "features/feature_file.h"
+#include "window/feature_editor.h"
+#include "formats/feature_file.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/progress.h"
+#include "core/progress.h"
 
 namespace polnex::fuzz {
 

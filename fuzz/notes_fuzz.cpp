@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/column_writer.h"
-#include "engine/output_sink.h"
-#include "engine/phases.h"
-#include "engine/run_context.h"
+#include "formats/column_writer.h"
+#include "formats/output_sink.h"
+#include "core/phases.h"
+#include "core/run_context.h"
 #include "fuzz_support.h"
 
 namespace {

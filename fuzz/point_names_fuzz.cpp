@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "features/feature_file.h"
-#include "features/point_names.h"
-#include "features/read_pts.h"
+#include "formats/feature_file.h"
+#include "formats/point_names.h"
+#include "core/read_pts.h"
 #include "fuzz_support.h"
 
 namespace {

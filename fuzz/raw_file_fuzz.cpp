@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/raw_dump.h"
-#include "engine/raw_file.h"
+#include "formats/raw_file.h"
 #include "fuzz_support.h"
 
 namespace {
