@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/number_text.h"
+#include "polnex_version.h"
 
 namespace polnex {
 
@@ -53,7 +54,7 @@ void WriteObsHeader(RunContext& ctx) {
   w.Text("H 99 DATE: ").Text(DateText(now)).End();
   w.Text("H 99 TIME: ").Text(TimeText(now)).End();
   w.Text("H 99 ").End();
-  w.Text("H 99 USING POLNEX.EXE VERSION 4.2.6").End();
+  w.Text("H 99 USING POLNEX.EXE VERSION ").Text(kVersion).End();
   w.Text("H 99 =====================================").End();
 }
 

@@ -1,6 +1,7 @@
 #include "formats/trv.h"
 
 #include "formats/number_text.h"
+#include "polnex_version.h"
 
 namespace polnex {
 
@@ -24,7 +25,8 @@ void WriteTrvHeader(RunContext& ctx) {
   w.Text("RE,=   DATE: ").Text(DateText(now)).Tab(40).Text("=").End();
   w.Text("RE,=   TIME: ").Text(TimeText(now)).Tab(40).Text("=").End();
   w.Text(kBoxEmpty).End();
-  w.Text("RE,= USING POLNEX.EXE VERSION 4.2.6   =").End();
+  // The version line keeps its three blanks before the box edge as it always has.
+  w.Text("RE,= USING POLNEX.EXE VERSION ").Text(kVersion).Text("   =").End();
   w.Text(kBoxRule).End();
   w.Text("BB,0 00 00NA").End();
 }
