@@ -1,0 +1,17 @@
+#pragma once
+// Texts for the output files, which are single-byte text in the Windows ANSI code page
+// (Windows-1252). A text that comes from the system as UTF-8 (a file name on Linux, a
+// text typed into the window there) is converted before it goes into an output.
+
+#include <string>
+#include <string_view>
+
+namespace polnex {
+
+// The UTF-8 text in Windows-1252. A character the code page lacks becomes "?" and sets
+// *lossy (when given) to true; *lossy is left alone otherwise. A byte that does not
+// start a valid UTF-8 sequence is taken to be a Windows-1252 byte already and passes
+// unchanged, so a text converted twice stays as it was.
+std::string ToWindows1252(std::string_view utf8, bool* lossy = nullptr);
+
+}  // namespace polnex
