@@ -35,6 +35,15 @@ windows: configure
 	@cmake --build $(BUILD) --target windows
 	@echo "windows: $(BUILD)/windows/x86_64/ansiterm/ansiterm.trm, $(BUILD)/windows/x86_64/converter/cli/polnex-convert.exe"
 
+# The Windows release (docs/windows.md): $(BUILD)/release/POLNEX-<version>-setup.exe and
+# POLNEX-<version>-windows-x64.zip, built from the Windows trees.
+.PHONY: release release-windows
+release-windows: BOOTSTRAP_LISTS = scripts/debian-packages-windows.txt
+release-windows: configure
+	@cmake --build $(BUILD) --target release-windows
+	@echo "release-windows: $(BUILD)/release/POLNEX-*-setup.exe, $(BUILD)/release/POLNEX-*-windows-x64.zip"
+release: release-windows
+
 # Converts the shipped example job into examples/out/ (the job itself stays untouched).
 demo: build
 	@rm -rf examples/out && mkdir -p examples/out
