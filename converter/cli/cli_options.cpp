@@ -1,38 +1,89 @@
 #include "cli/cli_options.h"
 
-#include <cstdio>
+#include <cctype>
 
 namespace polnex::cli {
 
 const char* const kUsage =
-    "Usage: polnex-convert [options] FILE\n"
-    "Converts a survey job (FILE names its .HVD raw file; the extension may be any or none)\n"
-    "into STEM.obs and, with --trv, STEM.TRV next to the job. STEM.pf is built from\n"
-    "STEM.CTX when it does not exist yet.\n"
+    "Usage: polnex-convert [options] JOB...\n"
+    "Converts survey jobs into STEM.obs and, with --trv, STEM.TRV next to each job.\n"
+    "JOB names a job's .HVD raw file (the extension may be any or none) or a folder,\n"
+    "which stands for every job in it (every .HVD file, in any case; subfolders are not\n"
+    "searched). STEM.pf is built from STEM.CTX when it does not exist yet.\n"
     "\n"
     "  --trv                 also write the TRV file (default: the OBS file only)\n"
     "  --metric              Unit \"METERS\" (default \"FEET\")\n"
     "  --prefix TEXT         point prefix (default \"S\")\n"
     "  --curve-code TEXT     curve code (default \"*\"); an empty text is allowed\n"
     "  --comment-delim TEXT  comment delimiter (default \",\"); an empty text is allowed\n"
-    "  --suffix TEXT         chain run suffix (default: from the file name)\n"
+    "  --suffix TEXT         chain run suffix (default: from each job's name)\n"
     "  --now \"YYYY-MM-DD HH:MM:SS\"   clock for the file headers (default: the system clock)\n"
+    "  -j, --jobs N          convert N jobs at once (default: one per processor)\n"
     "  --dump                list the raw file's records as text and convert nothing\n"
-    "  -q, --quiet           no progress display\n"
-    "  --help                show this text\n"
+    "  -q, --quiet           no progress display; with several jobs only the failures\n"
+    "                        and the final count\n"
+    "  -h, --help            show this text\n"
     "  --version             show the program's version\n"
     "\n"
-    "Exit status: 0 done (warnings on stderr), 1 the conversion failed, 2 usage error.\n";
+    "With several jobs, one line for each job as it is done (the files written and its\n"
+    "warning count), a message for each job that failed, and \"N converted, M failed\".\n"
+    "A failed job does not stop the others. A job named twice is converted once.\n"
+    "\n"
+    "Examples:\n"
+    "  polnex-convert --trv /data/jobs/SR12-A.hvd\n"
+    "  polnex-convert --trv /data/jobs/2026-12-21/\n"
+    "\n"
+    "Exit status: 0 every job converted (warnings on stderr), 1 a job failed,\n"
+    "2 usage error (then no job is started).\n";
+
+namespace {
+
+// `digits` decimal digits at `at`, or -1.
+int Digits(const std::string& text, std::size_t at, std::size_t digits) {
+  int value = 0;
+  for (std::size_t i = at; i < at + digits; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// A whole number of at least 1 with nothing around it.
+std::optional<unsigned> JobCount(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
 
 std::optional<LocalTime> ParseMoment(const std::string& text) {
-  LocalTime t;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                  &t.minute, &t.second, &tail) != 6) {
+  //                0123456789012345678
+  // the one form:  YYYY-MM-DD HH:MM:SS
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':') {
     return std::nullopt;
   }
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
-      t.second > 59 || t.year < 0 || t.hour < 0 || t.minute < 0 || t.second < 0) {
+  LocalTime t;
+  t.year = Digits(text, 0, 4);
+  t.month = Digits(text, 5, 2);
+  t.day = Digits(text, 8, 2);
+  t.hour = Digits(text, 11, 2);
+  t.minute = Digits(text, 14, 2);
+  t.second = Digits(text, 17, 2);
+  if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
     return std::nullopt;
   }
   return t;
@@ -41,13 +92,17 @@ std::optional<LocalTime> ParseMoment(const std::string& text) {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   CliOptions& o = result.options;
-  std::vector<std::string> files;
   bool options_ended = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
+      if (arg.empty()) {
+        // An empty name would stand for a job called ".HVD" in the current folder.
+        result.error = "a job name is empty";
+        return result;
+      }
+      o.jobs.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -62,6 +117,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         inline_value = arg.substr(eq + 1);
         arg.resize(eq);
       }
+    } else if (arg.rfind("-j", 0) == 0 && arg.size() > 2) {
+      inline_value = arg.substr(2);  // -j8
+      arg = "-j";
     }
     auto value = [&](std::string& into) {
       if (inline_value) {
@@ -101,9 +159,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(text)) return result;
       o.now = ParseMoment(text);
       if (!o.now) {
-        result.error = "--now wants \"YYYY-MM-DD HH:MM:SS\", not \"" + text + "\"";
+        result.error = "--now wants a date and time that exist, as \"YYYY-MM-DD HH:MM:SS\", not \"" +
+                       text + "\"";
         return result;
       }
+    } else if (arg == "-j" || arg == "--jobs") {
+      std::string text;
+      if (!value(text)) return result;
+      const std::optional<unsigned> count = JobCount(text);
+      if (!count) {
+        result.error = "option " + arg + " wants a whole number of jobs from 1, not \"" + text + "\"";
+        return result;
+      }
+      o.parallel = *count;
     } else if (arg == "--dump") {
       if (!no_value()) return result;
       o.dump = true;
@@ -111,8 +179,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!no_value()) return result;
       o.quiet = true;
     } else if (arg == "--help" || arg == "-h") {
+      if (!no_value()) return result;
       o.help = true;
     } else if (arg == "--version") {
+      if (!no_value()) return result;
       o.version = true;
     } else {
       result.error = "unknown option " + arg;
@@ -121,11 +191,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (o.help || o.version) return result;
-  if (files.size() != 1) {
-    result.error = files.empty() ? "no job file given" : "only one job file at a time";
-    return result;
-  }
-  o.file = files.front();
+  if (o.jobs.empty()) result.error = "no job given";
   return result;
 }
 

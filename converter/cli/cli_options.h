@@ -1,24 +1,25 @@
 #pragma once
-// The command line of polnex-convert. This interface is fixed: other tools drive it.
+// The command line of polnex-convert. Other tools drive it: options are only ever added.
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "formats/number_text.h"
 #include "core/run_options.h"
+#include "formats/number_text.h"
 
 namespace polnex::cli {
 
 struct CliOptions {
   RunOptions run;
-  bool suffix_given = false;  // --suffix overrides the suffix taken from the file name
+  bool suffix_given = false;  // --suffix overrides the suffix taken from each job's name
   std::optional<LocalTime> now;
   bool dump = false;
   bool quiet = false;
   bool help = false;
   bool version = false;
-  std::string file;
+  unsigned parallel = 0;          // -j N: jobs converted at once; 0: one per processor
+  std::vector<std::string> jobs;  // as named: a job's file or stem, or a folder of jobs
 };
 
 struct ParseResult {
@@ -27,10 +28,11 @@ struct ParseResult {
 };
 
 // An option's value is always the next argument, even when it begins with "-"
-// (--suffix -A); --suffix=-A works too; "--" ends the options.
+// (--suffix -A); --suffix=-A works too, and -j8 as well as -j 8; "--" ends the options.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-// "YYYY-MM-DD HH:MM:SS"
+// Exactly "YYYY-MM-DD HH:MM:SS", a date that exists in the calendar (years 0001 to 9999)
+// and a time of day; anything looser is refused rather than guessed at.
 std::optional<LocalTime> ParseMoment(const std::string& text);
 
 extern const char* const kUsage;

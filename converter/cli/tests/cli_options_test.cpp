@@ -17,7 +17,8 @@ TEST(CommandLine, DefaultsAreTheWindowsDefaults) {
   EXPECT_EQ(r.options.run.CommentDelim, ",");
   EXPECT_FALSE(r.options.suffix_given);
   EXPECT_FALSE(r.options.now.has_value());
-  EXPECT_EQ(r.options.file, "job.hvd");
+  EXPECT_EQ(r.options.parallel, 0u);  // one job per processor
+  EXPECT_EQ(r.options.jobs, std::vector<std::string>{"job.hvd"});
 }
 
 TEST(CommandLine, EveryOption) {
@@ -43,27 +44,100 @@ TEST(CommandLine, InlineValuesAndEndOfOptions) {
   EXPECT_EQ(r.options.run.RunSuffix, "-A");
   EXPECT_EQ(r.options.run.PtPrefix, "");
   EXPECT_FALSE(r.options.run.TrvWanted);
-  EXPECT_EQ(r.options.file, "--trv");  // after "--" a name may begin with "-"
+  EXPECT_EQ(r.options.jobs, std::vector<std::string>{"--trv"});  // after "--" a name may begin with "-"
+}
+
+TEST(CommandLine, SeveralJobsAndTheirParallelism) {
+  const std::vector<std::pair<std::vector<std::string>, unsigned>> cases = {
+      {{"-j", "4", "a", "b/"}, 4},
+      {{"-j8", "a", "b/"}, 8},
+      {{"--jobs", "1", "a", "b/"}, 1},
+      {{"a", "--jobs=16", "b/"}, 16},
+  };
+  for (const auto& [args, parallel] : cases) {
+    const ParseResult r = Parse(args);
+    ASSERT_EQ(r.error, "") << args.front();
+    EXPECT_EQ(r.options.parallel, parallel) << args.front();
+    EXPECT_EQ(r.options.jobs, (std::vector<std::string>{"a", "b/"})) << args.front();
+  }
 }
 
 TEST(CommandLine, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},
-      {"a", "b"},
+      {"-q"},
+      {""},
+      {"a", "", "b"},
       {"--bogus", "job"},
       {"job", "--prefix"},
-      {"--now", "yesterday", "job"},
-      {"--now", "2004-13-01 14:05:09", "job"},
       {"--trv=yes", "job"},
+      {"-j", "0", "job"},
+      {"-j", "-1", "job"},
+      {"-j", "two", "job"},
+      {"-j4x", "job"},
+      {"--jobs=", "job"},
+      {"--jobs", "99999999999", "job"},
+      {"job", "-j"},
+      {"--help=x"},
   };
   for (const auto& args : cases) {
-    EXPECT_NE(Parse(args).error, "") << (args.empty() ? "(none)" : args.front());
+    std::string shown;
+    for (const std::string& a : args) shown += "[" + a + "]";
+    EXPECT_NE(Parse(args).error, "") << shown;
   }
+}
+
+TEST(CommandLine, TheClockTakesExactlyOneFormAndRealDates) {
+  const std::vector<std::string> refused = {
+      "yesterday",
+      "2004-13-01 14:05:09",
+      "2026-02-30 00:00:00",  // no such day
+      "2025-02-29 00:00:00",  // not a leap year
+      "1900-02-29 00:00:00",  // a century that is not a leap year
+      "2026-04-31 12:00:00",
+      "2026-00-10 12:00:00",
+      "2026-01-00 12:00:00",
+      "0000-01-01 00:00:00",
+      "2026-01-01 24:00:00",
+      "2026-01-01 23:60:00",
+      "2026-01-01 23:59:60",
+      "2026-1-2 3:4:5",        // loose forms
+      "12-01-02 03:04:05",
+      "2026-01-0203:04:05",
+      "2026-01-02T03:04:05",
+      "2026-01-02 03:04:05 ",
+      " 2026-01-02 03:04:05",
+      "2026-01-02 03:04",
+      "+026-01-02 03:04:05",
+      "2026-01-02 03:04:0x",
+      "",
+  };
+  for (const std::string& text : refused) {
+    EXPECT_FALSE(ParseMoment(text).has_value()) << text;
+    EXPECT_NE(Parse({"--now", text, "job"}).error, "") << text;
+  }
+
+  const std::vector<std::string> accepted = {
+      "2004-03-01 14:05:09", "2024-02-29 23:59:59", "2000-02-29 00:00:00",
+      "0001-01-01 00:00:00", "9999-12-31 23:59:59", "2026-04-30 12:00:00",
+  };
+  for (const std::string& text : accepted) EXPECT_TRUE(ParseMoment(text).has_value()) << text;
+
+  const auto t = ParseMoment("2024-02-29 23:58:07");
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->year, 2024);
+  EXPECT_EQ(t->month, 2);
+  EXPECT_EQ(t->day, 29);
+  EXPECT_EQ(t->hour, 23);
+  EXPECT_EQ(t->minute, 58);
+  EXPECT_EQ(t->second, 7);
 }
 
 TEST(CommandLine, HelpAndVersionNeedNoFile) {
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_EQ(Parse({"--help"}).error, "");
+  EXPECT_TRUE(Parse({"-h"}).options.help);
+  EXPECT_EQ(Parse({"-h"}).error, "");
   EXPECT_TRUE(Parse({"--version"}).options.version);
 }
 
