@@ -4,7 +4,8 @@ cmake_policy(VERSION 3.25)
 # needs before its first start, the variable, the Start menu entry, the uninstall
 # entry and the terminal module in the communications program's default folder;
 # then the installed converter at work on the example job, byte for
-# byte as the Linux converter (the window: setup_window_test.cmake).
+# byte as the Linux converter (the window: setup_window_test.cmake); and without /D=
+# the default folder, %LOCALAPPDATA%\Programs\POLNEX.
 # Arguments: setup_common.cmake.
 include(${CMAKE_CURRENT_LIST_DIR}/setup_common.cmake)
 
@@ -129,4 +130,17 @@ run_uninstall(status "${folder}")
 if(NOT status EQUAL 0)
   problem("the uninstaller ended with exit status ${status}")
 endif()
+
+# Without /D= (and no earlier installation) the setup goes to the user's own
+# programs folder, %LOCALAPPDATA%\Programs\POLNEX.
+reg_value(local "${shell_folders_key}" "Local AppData")
+unix_path(local "${local}")
+set(default_folder "${local}/Programs/POLNEX")
+file(REMOVE_RECURSE "${default_folder}")
+wine(status ${SETUP_EXE} /S /NOTERMINAL)
+if(NOT status EQUAL 0 OR NOT EXISTS "${default_folder}/polnex-convert.exe")
+  problem("without /D=: nothing installed in ${default_folder} (exit status ${status})")
+endif()
+run_uninstall(status "${default_folder}")
+file(REMOVE_RECURSE "${default_folder}")
 finish()
