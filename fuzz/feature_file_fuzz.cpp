@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "window/feature_editor.h"
+#include "files/feature_file_io.h"
 #include "formats/feature_file.h"
 #include "fuzz_support.h"
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "formats/column_writer.h"
@@ -30,13 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool trv_wanted = (data[0] & 0x80) != 0;
   const int markers = (data[0] & 0x7F) * 3;
 
-  polnex::Job job;
   polnex::RunOptions options;
   options.TrvWanted = trv_wanted;
   polnex::fuzz::CheckedProgress progress;
-  const polnex::FixedClock clock(polnex::LocalTime{});
-  polnex::RunContext ctx(job, options, progress, clock);
-  ctx.notes_bytes.assign(data + 1, data + size);
+  polnex::RunContext ctx(options, progress);
+  ctx.notes_bytes = std::span<const std::uint8_t>(data + 1, size - 1);
 
   polnex::RunNotesPass(ctx);
 

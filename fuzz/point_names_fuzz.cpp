@@ -15,7 +15,7 @@
 
 #include "formats/feature_file.h"
 #include "formats/point_names.h"
-#include "core/read_pts.h"
+#include "files/feature_file_io.h"
 #include "fuzz_support.h"
 
 namespace {

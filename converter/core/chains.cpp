@@ -3,52 +3,54 @@
 // A chain is a named line through surveyed points of one feature code. The crew marks
 // it in the descriptions: "+" in front of the code starts a chain, the following
 // points of the same code belong to it, "-" in front of the code ends it, and a "-"
-// anywhere in the start closes the chain back to its start point. The phase reads the
-// point-feature file once more and writes one definition per start: "F 00" with the
+// anywhere in the start closes the chain back to its start point. The phase writes one
+// definition per start, in the order of the point-feature file: "F 00" with the
 // chain's name and code, "F 01" lines with its points (ten a line), and "F 02" lines
 // with the same points again, all between two "R 99" remarks.
+//
+// Each entry is looked at once. What a later entry means to a chain depends only on
+// the chain's code: it is a member, it closes the chain, or it stops it at the next
+// start of that code. So every entry goes, as one event, into the list of the code it
+// speaks for; a chain's members are then the events of its code after its start, up
+// to the first event that ends it. The phase takes time in proportion to the file and
+// the chains it writes, however many starts the file holds.
 
 #include <cstddef>
-#include <set>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "core/phases.h"
 #include "formats/description_markers.h"
 #include "formats/obs.h"
-#include "core/phases.h"
-#include "formats/feature_file.h"
+#include "formats/text_edit.h"
 
 namespace polnex {
 
 namespace {
 
-constexpr int kPointsPerLine = 10;
+// What an entry is to the chains of the code it speaks for.
+enum class EventKind : std::uint8_t { kMember, kClose, kStop };
 
-// One entry of the point-feature file as the chain phase needs it.
-struct ChainEntry {
-  std::string point;        // point text: the prefix and the point number
-  std::string description;  // changed in place by the marker removals, as the scan goes
+struct Event {
+  std::uint32_t slot;  // the entry's slot in the feature table
+  EventKind kind;
 };
 
-std::vector<ChainEntry> ReadChainEntries(const std::string& pf_path, const std::string& prefix) {
-  std::vector<ChainEntry> entries;
-  for (FeatureLine& line : ReadFeatureFile(pf_path)) {
-    ChainEntry& e = entries.emplace_back();
-    // An entry without a point number is named by the prefix alone.
-    e.point = prefix;
-    if (!Trimmed(line.point_text).empty()) e.point += std::to_string(line.point);
-    e.description = std::move(line.description);
-  }
-  return entries;
-}
+struct ChainStart {
+  std::uint32_t slot;
+  std::string code;
+  bool closed;  // a "-" in the start: the chain returns to its start point
+};
 
-// Whether a later entry's description is the chain's code once every curve code and
-// then every "-" (and, for the "+" test, every "+") is taken out. Compared in place:
-// a long file scans many entries per chain start.
-bool SameCode(std::string_view description, std::string_view curve, std::string_view code,
-              bool drop_plus) {
-  std::size_t matched = 0;
+// The code an entry speaks for: its description without every curve code and then
+// every "-" (and, for an entry marked "+", every "+"). The curve codes are found in
+// the description as it stands, left to right.
+std::string CodeOf(std::string_view description, std::string_view curve, bool drop_plus) {
+  std::string code;
   for (std::size_t at = 0; at < description.size();) {
     if (!curve.empty() && description.compare(at, curve.size(), curve) == 0) {
       at += curve.size();
@@ -56,52 +58,26 @@ bool SameCode(std::string_view description, std::string_view curve, std::string_
     }
     const char c = description[at++];
     if (c == '-' || (drop_plus && c == '+')) continue;
-    if (matched == code.size() || code[matched] != c) return false;
-    ++matched;
+    code.push_back(c);
   }
-  return matched == code.size();
+  return code;
 }
 
 // Two starts of one code give two chains: the second is named code1, then code2, ...
-std::string UniqueName(const std::string& code, std::set<std::string>& names) {
-  std::string name = code;
-  for (unsigned long n = 1; names.count(name) != 0; ++n) name = code + std::to_string(n);
-  names.insert(name);
-  return name;
-}
-
-// The point lists of one chain: "F 01" goes out as the scan finds the members, the
-// matching "F 02" lines wait until the list is complete.
-class PointLists {
+// A name once given stays taken, so each code's search goes on where it stopped.
+class ChainNames {
  public:
-  PointLists(ColumnWriter& obs, const std::string& first) : obs_(obs) {
-    obs_.Text("F 01 ");
-    f02_.emplace_back("F 02 ");
-    Add(first);
-  }
-
-  void Add(const std::string& point) {
-    obs_.Text(point).Text(",");
-    f02_.back().append(point).append(",");
-    if (++on_line_ == kPointsPerLine) {
-      obs_.Text(" ").End();
-      obs_.Text("F 01 ");
-      f02_.emplace_back("F 02 ");
-      on_line_ = 0;
-    }
-  }
-
-  // The closing point (empty for an open chain) ends the last line of both lists.
-  void Finish(const std::string& closing) {
-    obs_.Text(closing).End();
-    f02_.back().append(closing);
-    for (const std::string& line : f02_) obs_.Text(line).End();
+  std::string Next(const std::string& code) {
+    unsigned long& n = next_[code];
+    std::string name = n == 0 ? code : code + std::to_string(n);
+    while (taken_.count(name) != 0) name = code + std::to_string(++n);
+    taken_.insert(name);
+    return name;
   }
 
  private:
-  ColumnWriter& obs_;
-  std::vector<std::string> f02_;
-  int on_line_ = 0;
+  std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, unsigned long> next_;
 };
 
 }  // namespace
@@ -110,53 +86,92 @@ void WriteChains(RunContext& ctx) {
   ctx.progress.SetLabel("Writing Chains");
   ctx.progress.SetPercent(0);
   ColumnWriter& obs = *ctx.obs;
-  obs.Text("R 99 CHAIN DATA STARTS HERE").End();
+  WriteObsChainBlockStart(obs);
 
-  std::vector<ChainEntry> entries = ReadChainEntries(ctx.job.PfPath, ctx.options.PtPrefix);
+  const FeatureTable& table = ctx.features;
   const std::string& curve = ctx.options.CurveCode;
-  const std::string& suffix = ctx.options.RunSuffix;
-  std::set<std::string> names;
+  const std::string& prefix = ctx.options.PtPrefix;
+  // The entries of the file are slots 1 .. FeatureCount - 1; the slot at FeatureCount
+  // is the empty one after the last entry.
+  const std::size_t count = table.FeatureCount > 0 ? table.FeatureCount - 1 : 0;
 
-  const std::size_t count = entries.size();
-  for (std::size_t j = 0; j < count; ++j) {
-    ctx.progress.SetPercent(static_cast<float>(100.0 * static_cast<double>(j + 1) /
-                                               static_cast<double>(count)));
-    std::string& start = entries[j].description;
+  std::unordered_map<std::string, std::uint32_t> code_lists;
+  std::vector<std::vector<Event>> events;
+  std::vector<ChainStart> starts;
+  int shown_percent = -1;
+  for (std::size_t slot = 1; slot <= count; ++slot) {
+    const std::string_view description = table.slots[slot].FeatureDesc;
+    const bool taped = description.find(kTapeWord) != std::string_view::npos;
+    const std::string later = taped ? RemoveAll(description, kTapeWord) : std::string(description);
+    const char marker = later.empty() ? '\0' : later.front();
+    const EventKind kind = marker == '+'   ? EventKind::kStop
+                           : marker == '-' ? EventKind::kClose
+                                           : EventKind::kMember;
+    auto [list, added] = code_lists.try_emplace(CodeOf(later, curve, marker == '+'),
+                                                static_cast<std::uint32_t>(events.size()));
+    if (added) events.emplace_back();
+    events[list->second].push_back({static_cast<std::uint32_t>(slot), kind});
+
     // A curve point or a taped point can start a chain: its markers go first.
-    start = RemoveAll(RemoveAll(start, curve), kTapeWord);
-    if (start.empty() || start.front() != '+') continue;
-
-    start = RemoveAll(start, "+");
-    const std::size_t marked_length = start.size();
-    start = RemoveAll(start, "-");
-    const std::string code = start;
-    std::string closing = start.size() != marked_length ? entries[j].point : "";
-
-    obs.Text("F 00 ").Text(UniqueName(code, names)).Text(suffix).Tab(34).Text("+1 ").Text(code)
-        .End();
-    PointLists lists(obs, entries[j].point);
-
-    // Members are the later entries of the same code up to the next start or end
-    // marker of that code; entries of other codes in between are stepped over.
-    for (std::size_t k = j + 1; k < count; ++k) {
-      std::string& later = entries[k].description;
-      if (later.find(kTapeWord) != std::string::npos) later = RemoveAll(later, kTapeWord);
-      const char marker = later.empty() ? '\0' : later.front();
-      if (marker == '+') {
-        if (SameCode(later, curve, code, true)) break;
-      } else if (marker == '-') {
-        if (SameCode(later, curve, code, false)) {
-          closing = entries[k].point;
-          break;
-        }
-      } else if (SameCode(later, curve, code, false)) {
-        lists.Add(entries[k].point);
-      }
+    std::string start = RemoveAll(RemoveAll(description, curve), kTapeWord);
+    if (!start.empty() && start.front() == '+') {
+      start = RemoveAll(start, "+");
+      const std::size_t marked_length = start.size();
+      start = RemoveAll(start, "-");
+      const bool closed = start.size() != marked_length;
+      starts.push_back({static_cast<std::uint32_t>(slot), std::move(start), closed});
     }
-    lists.Finish(closing);
+
+    // The bar moves in whole percent; telling it more often only costs time.
+    const double percent = 100.0 * static_cast<double>(slot) / static_cast<double>(count);
+    if (static_cast<int>(percent) != shown_percent) {
+      shown_percent = static_cast<int>(percent);
+      ctx.progress.SetPercent(static_cast<float>(percent));
+    }
   }
 
-  obs.Text("R 99 CHAIN DATA ENDS HERE").End();
+  // An entry without a point number is named by the prefix alone.
+  std::string point_text;
+  auto point_of = [&](std::uint32_t slot) -> std::string_view {
+    const FeatureEntry& e = table.slots[slot];
+    point_text.assign(prefix);
+    if (!e.FeaturePtBlank) point_text += std::to_string(e.FeaturePt);
+    return point_text;
+  };
+
+  // Starts come in file order, so each code's list is passed through once: `next`
+  // keeps, per list, the first event after the latest start of that code.
+  std::vector<std::size_t> next(events.size(), 0);
+  ChainNames names;
+  std::string closing;
+  for (const ChainStart& start : starts) {
+    WriteObsChainName(obs, names.Next(start.code), ctx.options.RunSuffix, start.code);
+    closing = start.closed ? std::string(point_of(start.slot)) : std::string();
+
+    std::span<const Event> members;
+    const auto list = code_lists.find(start.code);
+    if (list != code_lists.end()) {
+      const std::vector<Event>& code_events = events[list->second];
+      std::size_t& first = next[list->second];
+      while (first < code_events.size() && code_events[first].slot <= start.slot) ++first;
+      std::size_t end = first;
+      while (end < code_events.size() && code_events[end].kind == EventKind::kMember) ++end;
+      if (end < code_events.size() && code_events[end].kind == EventKind::kClose) {
+        closing = point_of(code_events[end].slot);
+      }
+      members = std::span<const Event>(code_events).subspan(first, end - first);
+    }
+
+    // The start point leads both lists.
+    const std::uint32_t start_slot = start.slot;
+    auto point = [&](std::size_t i) {
+      return point_of(i == 0 ? start_slot : members[i - 1].slot);
+    };
+    WriteObsChainPoints(obs, "01", members.size() + 1, point, closing);
+    WriteObsChainPoints(obs, "02", members.size() + 1, point, closing);
+  }
+
+  WriteObsChainBlockEnd(obs);
 }
 
 }  // namespace polnex

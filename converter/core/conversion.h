@@ -13,7 +13,7 @@
 
 #include "core/progress.h"
 #include "core/run_options.h"
-#include "formats/number_text.h"
+#include "formats/clock.h"
 #include "formats/output_sink.h"
 
 namespace polnex {
@@ -26,10 +26,13 @@ struct JobBytes {
   std::optional<std::span<const std::uint8_t>> point_names;     // JOB.CTX
   std::optional<std::span<const std::uint8_t>> notes;           // JOB.RTX
   std::optional<std::span<const std::uint8_t>> point_features;  // JOB.pf
+  // How the warnings name the point-name file (its path as found, or as looked for).
+  std::string_view point_names_name;
 };
 
-// Where the texts go. `trv` is used when the options want the TRV file; `point_features`
-// receives the point-feature file built from the point names, when the job has none yet.
+// Where the texts go, as they are made: nothing of an output is kept in memory. `trv`
+// is used when the options want the TRV file; `point_features` receives the
+// point-feature file built from the point names, when the job has none yet.
 struct JobSinks {
   OutputSink& obs;
   OutputSink* trv = nullptr;
@@ -41,6 +44,8 @@ struct ConversionResult {
   bool point_features_built = false;  // the sink `point_features` received a new file
 };
 
+// The phases in order: point features, notes, feature load, headers, record loop,
+// taped pass, closing records, chains. A sink's exception passes through unchanged.
 ConversionResult Convert(const JobBytes& job, const RunOptions& options, const Clock& clock,
                          ProgressSink& progress, const JobSinks& sinks);
 

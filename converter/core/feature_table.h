@@ -15,6 +15,8 @@ struct FeatureEntry {
   std::string FeatureDesc;      // description with its chain, curve and tape markers
   std::string FeatureComment;
   std::string FeatureKind = "P";  // "C" when the description holds the curve code
+  bool FeaturePtBlank = false;    // the point field held only blanks: a chain names the
+                                  // entry by the prefix alone
 };
 
 struct FeatureTable {

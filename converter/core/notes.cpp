@@ -14,6 +14,8 @@
 #include <string>
 
 #include "core/phases.h"
+#include "formats/obs.h"
+#include "formats/trv.h"
 
 namespace polnex {
 
@@ -38,7 +40,7 @@ const NoteEntry* EntryAt(const NotesTable& notes, int index) {
 void RunNotesPass(RunContext& ctx) {
   NotesTable& notes = ctx.notes;
   notes.Clear();
-  const auto& bytes = ctx.notes_bytes;
+  const std::span<const std::uint8_t> bytes = ctx.notes_bytes;
   const std::size_t length = bytes.size();
 
   // `start` is the 0-based offset of a note's first block.
@@ -81,8 +83,8 @@ void WriteNoteMarker(RunContext& ctx) {
   const std::string empty;
   const std::string& text = entry ? entry->NoteText : empty;
 
-  if (ctx.trv) ctx.trv->Text("RE,*****").Zone().Text(text).End();
-  ctx.obs->Text("R 99 *****").Zone().Text(text).End();
+  if (ctx.trv) WriteTrvNoteFirstLine(*ctx.trv, text);
+  WriteObsNoteFirstLine(*ctx.obs, text);
 
   // A marker past the job's last note has nothing more to write.
   if (!entry) return;
@@ -90,8 +92,8 @@ void WriteNoteMarker(RunContext& ctx) {
     ++index;
     const NoteEntry* more = EntryAt(ctx.notes, index);
     const std::string& more_text = more ? more->NoteText : empty;
-    if (ctx.trv) ctx.trv->Text("RE, *****").Text(more_text).End();
-    ctx.obs->Text("R 99 *****").Text(more_text).End();
+    if (ctx.trv) WriteTrvNoteLine(*ctx.trv, more_text);
+    WriteObsNoteLine(*ctx.obs, more_text);
   }
 }
 

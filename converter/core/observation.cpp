@@ -12,7 +12,7 @@
 #include "formats/obs.h"
 #include "core/phases.h"
 #include "formats/raw_file.h"
-#include "core/run_context.h"
+#include "formats/text_edit.h"
 #include "formats/trv.h"
 
 namespace polnex {
@@ -226,25 +226,17 @@ class RecordLoop {
   }
 
   // The TRV record of the previous traverse shot, once a shot to another point shows
-  // it is complete.
+  // it is complete: with the backsight that was in force before this one.
   void ReleasePendingTraverse(const RawRecord& r) {
     if (s_.Pending != PendingKind::kTraverse || r.PointNo == s_.LastShotPt) return;
-    if (trv_) {
-      WriteTrvTraverse(*trv_, "TR", s_.TravStation, s_.PrevBsPoint, s_.TravPoint,
-                       s_.TravStationHt, s_.ShotHt, s_.PrevBsHt);
-      WriteTrvName(*trv_, s_.TravPoint, s_.TravDesc);
-    }
+    WritePendingShot(ctx_, s_.PrevBsPoint, s_.PrevBsHt);
     s_.Pending = PendingKind::kNone;
   }
 
   // The same for a sideshot; it stays pending until the current shot replaces it.
   void ReleasePendingSideshot(const RawRecord& r) {
     if (s_.Pending != PendingKind::kSideshot || r.PointNo == s_.LastShotPt) return;
-    if (trv_) {
-      WriteTrvTraverse(*trv_, "SS", s_.SideStation, s_.SideBsPoint, s_.SidePoint,
-                       s_.SideStationHt, s_.ShotHt, s_.PrevBsHt);
-      WriteTrvName(*trv_, s_.SidePoint, s_.SideDesc);
-    }
+    WritePendingShot(ctx_, s_.SideBsPoint, s_.PrevBsHt);
   }
 
   void TraverseShot(const RawRecord& r) {
@@ -332,6 +324,21 @@ class RecordLoop {
 };
 
 }  // namespace
+
+void WritePendingShot(RunContext& ctx, std::string_view bs_point, std::string_view bs_ht) {
+  if (!ctx.trv) return;
+  ColumnWriter& trv = *ctx.trv;
+  const LoopState& s = ctx.loop;
+  if (s.Pending == PendingKind::kTraverse) {
+    WriteTrvTraverse(trv, "TR", s.TravStation, bs_point, s.TravPoint, s.TravStationHt, s.ShotHt,
+                     bs_ht);
+    WriteTrvName(trv, s.TravPoint, s.TravDesc);
+  } else if (s.Pending == PendingKind::kSideshot) {
+    WriteTrvTraverse(trv, "SS", s.SideStation, bs_point, s.SidePoint, s.SideStationHt, s.ShotHt,
+                     bs_ht);
+    WriteTrvName(trv, s.SidePoint, s.SideDesc);
+  }
+}
 
 void RunRecordLoop(RunContext& ctx) {
   ctx.loop = LoopState{};

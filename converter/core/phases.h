@@ -1,25 +1,43 @@
 #pragma once
 // The phases of a conversion run, each a function over the run's context, in the
-// order RunConversion calls them. Each lives in the file of its name.
+// order Convert calls them. Each lives in the file of its name.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "core/run_context.h"
+#include "formats/output_sink.h"
 
 namespace polnex {
+
+// read_pts.cpp: the point-feature file built from the point-name file's bytes
+// line by line into `out` and into ctx.features. A missing point-name file builds
+// nothing; an empty or short one builds an empty file. Both are warned about, naming
+// the file by `ctx_name`. Returns whether it built the file.
+bool BuildPointFeatures(RunContext& ctx, std::optional<std::span<const std::uint8_t>> ctx_bytes,
+                        std::string_view ctx_name, OutputSink* out);
 
 // notes.cpp: reads the notes file into ctx.notes ("Reading Notes").
 void RunNotesPass(RunContext& ctx);
 // notes.cpp: a note marker of the raw file (record type 6) writes the next note.
 void WriteNoteMarker(RunContext& ctx);
 
-// feature_load.cpp: fills ctx.features from the point-feature file.
-void LoadFeatures(RunContext& ctx);
-
-// obs.cpp / trv.cpp: the file headers.
-void WriteObsHeader(RunContext& ctx);
-void WriteTrvHeader(RunContext& ctx);
+// feature_load.cpp: the point-feature file's text into ctx.features, and the table
+// made ready for the run (the empty slot after the last entry, the taped values).
+void LoadFeatures(RunContext& ctx, std::string_view pf_text);
+// feature_load.cpp: one entry added (a line of the file without its line end), and
+// the table made ready once the last one is in.
+void AddFeatureLine(RunContext& ctx, std::string_view line);
+void FinishFeatureLoad(RunContext& ctx);
 
 // observation.cpp: the main record loop ("Converting Point Observations").
 void RunRecordLoop(RunContext& ctx);
+// observation.cpp: the TRV record of the shot still waiting for it, with the backsight
+// it belongs to. Written by the record loop when the next shot shows the shot is
+// complete, and by the closing records when the job ends.
+void WritePendingShot(RunContext& ctx, std::string_view bs_point, std::string_view bs_ht);
 
 // taped.cpp: the synthetic setups of taped points, then the last TRV records.
 void RunTapedPass(RunContext& ctx);

@@ -1,46 +1,86 @@
-#include "core/read_pts.h"
+// The point features built from the point-name file (.CTX), the first time a job is
+// converted: one line of the point-feature file per point name, the comment split off
+// at the comment delimiter. An existing point-feature file is never rebuilt: it may
+// hold the user's corrections (the caller decides, since only it knows the file).
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/phases.h"
 #include "formats/column_writer.h"
-#include "files/file_io.h"
+#include "formats/feature_file.h"
 #include "formats/point_names.h"
 
 namespace polnex {
 
-bool ReadPts(const std::string& pf_path, const std::string& ctx_path,
-             const std::string& comment_delim, ProgressSink& progress,
-             std::vector<std::string>& warnings) {
-  progress.SetLabel("Reading Point Names");
-  if (FileExists(pf_path)) return false;
+namespace {
+
+// The point-name file's header; a file of no more than that holds no point name. Such
+// a file still builds its (empty) point-feature file, with a warning like that of a
+// missing one.
+constexpr std::size_t kPointNamesHeaderSize = 180;
+
+std::string NoDescriptions(std::string_view ctx_name, std::string_view why) {
+  std::string text;
+  if (why.empty()) {
+    text.append("no point-name file \"").append(ctx_name).append("\"");
+  } else {
+    text.append("point-name file \"").append(ctx_name).append("\" ").append(why);
+  }
+  return text + ": points have no descriptions";
+}
+
+}  // namespace
+
+bool BuildPointFeatures(RunContext& ctx, std::optional<std::span<const std::uint8_t>> ctx_bytes,
+                        std::string_view ctx_name, OutputSink* out) {
   // Without a point-name file there is nothing to build from; an empty point-feature
   // file made now would be kept and hide the names of a later download.
-  if (!FileExists(ctx_path)) {
-    warnings.push_back("no point-name file \"" + ctx_path + "\": points have no descriptions");
+  if (!ctx_bytes) {
+    ctx.Warn(NoDescriptions(ctx_name, ""));
     return false;
   }
+  if (ctx_bytes->empty()) {
+    ctx.Warn(NoDescriptions(ctx_name, "is empty"));
+  } else if (ctx_bytes->size() <= kPointNamesHeaderSize) {
+    ctx.Warn(NoDescriptions(ctx_name, "holds no point names"));
+  }
 
-  const std::vector<std::uint8_t> ctx = ReadWholeFile(ctx_path);
-  progress.SetPercent(0);
-  const PointNameFile names = ReadPointNames(ctx, &progress);
+  ctx.progress.SetPercent(0);
+  PointNameFile names =
+      ReadPointNames(*ctx_bytes, [&](float percent) { ctx.progress.SetPercent(percent); });
   if (names.cut_short) {
-    warnings.push_back("point-name file \"" + ctx_path + "\" ends inside its last entry");
+    ctx.Warn("point-name file \"" + std::string(ctx_name) + "\" ends inside its last entry");
   }
 
-  AtomicFile file(pf_path);
-  {
-    ColumnWriter out(file);
-    for (const PointName& name : names.entries) {
-      const DescriptionParts parts = SplitComment(name.description, comment_delim);
-      out.Number(static_cast<double>(name.point)).Text(",").Text(parts.description);
-      if (parts.has_comment) {
-        out.Text(",").Text(parts.comment);
-      } else {
-        out.Text(", ");
-      }
-      out.End();
+  // Each line is made once: it goes to the file and, read back as the file would be,
+  // into the feature table.
+  StringSink line_sink;
+  ColumnWriter line(line_sink);
+  std::optional<ColumnWriter> file;
+  if (out) file.emplace(*out);
+  ctx.features.Clear();
+  for (PointName& name : names.entries) {
+    // A line break inside a name would split its line in two: a phantom entry that
+    // shifts the order taped points and chains depend on.
+    if (name.description.find_first_of("\r\n") != std::string::npos) {
+      std::replace_if(
+          name.description.begin(), name.description.end(),
+          [](char c) { return c == '\r' || c == '\n'; }, ' ');
+      ctx.Warn("point " + std::to_string(name.point) +
+               ": a line break in its name became a blank in the point-feature file");
     }
-    out.Flush();
+    const DescriptionParts parts = SplitComment(name.description, ctx.options.CommentDelim);
+    WriteBuiltFeatureLine(line, name.point, parts.description, parts.comment, parts.has_comment);
+    line.Flush();
+    std::string_view text = line_sink.Text();
+    text.remove_suffix(2);  // the line end
+    if (file) file->Text(text).End();
+    AddFeatureLine(ctx, text);
+    line_sink.Clear();
   }
-  file.Commit();
+  if (file) file->Flush();
   return true;
 }
 

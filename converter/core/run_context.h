@@ -1,34 +1,35 @@
 #pragma once
 // Everything one conversion run works on. The phases are functions over this context,
-// called in order by RunConversion (run.h); nothing of a run survives it.
+// called in order by Convert (conversion.h); nothing of a run survives it. The context
+// holds the job's bytes as views: the edge keeps them for the whole run.
 
-#include <memory>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "formats/column_writer.h"
 #include "core/feature_table.h"
-#include "files/job.h"
-#include "formats/number_text.h"
 #include "core/progress.h"
-#include "formats/raw_file.h"
 #include "core/run_options.h"
 #include "core/run_state.h"
+#include "formats/clock.h"
+#include "formats/column_writer.h"
 
 namespace polnex {
 
 struct RunContext {
-  RunContext(const Job& j, const RunOptions& o, ProgressSink& p, const Clock& c)
-      : job(j), options(o), progress(p), clock(c) {}
+  RunContext(const RunOptions& o, ProgressSink& p) : options(o), progress(p) {}
 
-  const Job& job;
   const RunOptions& options;
   ProgressSink& progress;
-  const Clock& clock;
 
-  // Inputs, read whole at the start of their phase.
-  std::vector<std::uint8_t> raw_bytes;    // the .HVD file
-  std::vector<std::uint8_t> notes_bytes;  // the .RTX file (empty when missing)
+  std::string_view base_name;  // the job's name, as the headers show it
+  LocalTime started;           // the moment the headers show
+
+  // Inputs.
+  std::span<const std::uint8_t> raw_bytes;    // the .HVD file
+  std::span<const std::uint8_t> notes_bytes;  // the .RTX file (empty when missing)
 
   // Outputs. `trv` is null when the TRV file is not wanted.
   ColumnWriter* obs = nullptr;

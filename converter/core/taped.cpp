@@ -17,14 +17,15 @@
 #include "formats/obs.h"
 #include "core/phases.h"
 #include "formats/raw_file.h"
+#include "formats/text_edit.h"
 #include "formats/trv.h"
 
 namespace polnex {
 
 namespace {
 
-std::string PointText(const RunContext& ctx, const FeatureEntry& entry) {
-  return ctx.options.PtPrefix + TrimmedStr(static_cast<double>(entry.FeaturePt));
+std::string PointNumber(const FeatureEntry& entry) {
+  return TrimmedStr(static_cast<double>(entry.FeaturePt));
 }
 
 void WriteTapedSetup(RunContext& ctx, std::size_t i) {
@@ -43,24 +44,22 @@ void WriteTapedSetup(RunContext& ctx, std::size_t i) {
   } else {
     // The setup still shows where the taped point belongs; the office sees the
     // missing measurement in the distance and in the run's warnings.
-    ctx.Warn("Taped point " + TrimmedStr(static_cast<double>(taped.FeaturePt)) +
+    ctx.Warn("Taped point " + PointNumber(taped) +
              " was not observed in this job: its taped setup has distance 0 and no angle");
   }
 
   ColumnWriter& obs = *ctx.obs;
+  const std::string& prefix = ctx.options.PtPrefix;
   const std::string& curve = ctx.options.CurveCode;
-  obs.Text("S 00 ").Text(PointText(ctx, station)).Tab(16).Text("P +1 ")
-      .Text(Trimmed(station.FeatureDesc)).End();
-  obs.Text("S 01 ").End();
-  obs.Text("O 00 ").Text(PointText(ctx, backsight)).Tab(32).Text("P N1 ")
-      .Text(CleanDescription(backsight.FeatureDesc, curve)).End();
-  obs.Text("O 04 ").Tab(18).Text("0.00").Tab(33).Text("01 D   0 00 00.0").End();
-  obs.Text("O 00 ").Text(PointText(ctx, taped)).Tab(32).Text(taped.FeatureKind).Text(" N1 ")
-      .Text(RemoveAll(CleanDescription(taped.FeatureDesc, curve), kTapeWord)).End();
-  obs.Text("O 01 ").Tab(18).Text("0.00").Tab(33).Text("01 D ").Text(angle).Text(" 00 00.0")
-      .Tab(50).Text(" 90 00 00.0").Tab(62).Spc(DistanceSpaces(distance))
-      .Text(FormatDistance(distance)).Tab(72).Text("S").End();
-  if (!taped.FeatureComment.empty()) obs.Text("O 99 ").Text(taped.FeatureComment).End();
+  WriteObsTapedStationAt16(obs, prefix, PointNumber(station), Trimmed(station.FeatureDesc));
+  WriteObsTapedStationHeight(obs);
+  WriteObsDirectionBacksightPoint(obs, prefix, PointNumber(backsight),
+                                  CleanDescription(backsight.FeatureDesc, curve));
+  WriteObsTapedBacksightDirection(obs);
+  WriteObsTapedPoint(obs, prefix, PointNumber(taped), taped.FeatureKind,
+                     RemoveAll(CleanDescription(taped.FeatureDesc, curve), kTapeWord));
+  WriteObsTapedObservation(obs, angle, distance);
+  if (!taped.FeatureComment.empty()) WriteObsComment(obs, " ", taped.FeatureComment);
 }
 
 }  // namespace
@@ -73,7 +72,7 @@ void RunTapedPass(RunContext& ctx) {
     if (!IsTaped(entry.FeatureDesc)) continue;
     if (i < 3) {
       // Without two entries before it there is no setup and no backsight to take.
-      ctx.Warn("Taped point " + TrimmedStr(static_cast<double>(entry.FeaturePt)) +
+      ctx.Warn("Taped point " + PointNumber(entry) +
                " has no two entries before it in the point-feature file: no taped setup written");
       continue;
     }
@@ -83,29 +82,18 @@ void RunTapedPass(RunContext& ctx) {
 
 void WriteClosingRecords(RunContext& ctx) {
   if (!ctx.trv) return;
-  ColumnWriter& trv = *ctx.trv;
   const LoopState& s = ctx.loop;
-
-  if (s.RecType == kTraverseShot) {
-    WriteTrvTraverse(trv, "TR", s.TravStation, s.BsPoint, s.TravPoint, s.TravStationHt, s.ShotHt,
-                     s.BsHt);
-    WriteTrvName(trv, s.TravPoint, s.TravDesc);
-  } else if (s.RecType == kSideshot) {
-    WriteTrvTraverse(trv, "SS", s.SideStation, s.BsPoint, s.SidePoint, s.SideStationHt, s.ShotHt,
-                     s.BsHt);
-    WriteTrvName(trv, s.SidePoint, s.SideDesc);
+  if (s.RecType == kTraverseShot || s.RecType == kSideshot) {
+    // The job ended on the shot itself: its backsight is the one in force.
+    WritePendingShot(ctx, s.BsPoint, s.BsHt);
   } else if (s.Pending == PendingKind::kTraverse) {
     // The job ended on a setup, backsight, note or settings record after its last
     // shot: that shot's record is written as the next shot would have written it.
-    WriteTrvTraverse(trv, "TR", s.TravStation, s.PrevBsPoint, s.TravPoint, s.TravStationHt,
-                     s.ShotHt, s.PrevBsHt);
-    WriteTrvName(trv, s.TravPoint, s.TravDesc);
+    WritePendingShot(ctx, s.PrevBsPoint, s.PrevBsHt);
   } else if (s.Pending == PendingKind::kSideshot) {
-    WriteTrvTraverse(trv, "SS", s.SideStation, s.SideBsPoint, s.SidePoint, s.SideStationHt,
-                     s.ShotHt, s.PrevBsHt);
-    WriteTrvName(trv, s.SidePoint, s.SideDesc);
+    WritePendingShot(ctx, s.SideBsPoint, s.PrevBsHt);
   }
-  WriteTrvCloseBacksight(trv);
+  WriteTrvCloseBacksight(*ctx.trv);
 }
 
 }  // namespace polnex

@@ -2,71 +2,61 @@
 
 #include <optional>
 
+#include "core/conversion.h"
 #include "files/file_io.h"
-#include "core/phases.h"
-#include "core/run_context.h"
-#include "core/read_pts.h"
 
 namespace polnex {
 
 namespace {
 
-std::string TrailingBytesWarning(std::size_t count) {
-  return std::to_string(count) + " trailing bytes ignored";
+// A job file that may be missing: its bytes, or nullopt.
+std::optional<std::vector<std::uint8_t>> ReadIfThere(const std::string& path) {
+  if (!FileExists(path)) return std::nullopt;
+  return ReadWholeFile(path);
+}
+
+std::optional<std::span<const std::uint8_t>> View(
+    const std::optional<std::vector<std::uint8_t>>& bytes) {
+  if (!bytes) return std::nullopt;
+  return std::span<const std::uint8_t>(*bytes);
 }
 
 }  // namespace
 
 RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
                         const Clock& clock) {
-  RunContext ctx(job, options, progress, clock);
-
   // The raw file must be there: converting nothing and calling it complete would
   // hide a failed download.
-  ctx.raw_bytes = ReadWholeFile(FindJobFile(job.HvdPath));
+  const std::vector<std::uint8_t> raw = ReadWholeFile(FindJobFile(job.HvdPath));
+  const std::optional<std::vector<std::uint8_t>> point_features = ReadIfThere(job.PfPath);
+  const std::string ctx_path = FindJobFile(job.CtxPath);
+  const std::optional<std::vector<std::uint8_t>> point_names =
+      point_features ? std::nullopt : ReadIfThere(ctx_path);
+  const std::optional<std::vector<std::uint8_t>> notes = ReadIfThere(FindJobFile(job.RtxPath));
 
   // The outputs are written beside the job and replace the earlier ones only once
   // the whole run has succeeded.
   std::optional<AtomicFile> trv_file;
   if (options.TrvWanted) trv_file.emplace(job.TrvPath);
   AtomicFile obs_file(job.ObsPath);
+  std::optional<AtomicFile> pf_file;
+  if (!point_features && point_names) pf_file.emplace(job.PfPath);
 
-  progress.SetPercent(0);
-  const bool built_pf = ReadPts(job.PfPath, FindJobFile(job.CtxPath), options.CommentDelim, progress, ctx.warnings);
-
-  progress.SetLabel("Reading Notes");
-  const std::string notes_path = FindJobFile(job.RtxPath);
-  if (FileExists(notes_path)) ctx.notes_bytes = ReadWholeFile(notes_path);
-  RunNotesPass(ctx);
-
-  LoadFeatures(ctx);
-
-  progress.SetLabel("Converting Point Observations");
-  {
-    std::optional<ColumnWriter> trv;
-    if (trv_file) trv.emplace(*trv_file);
-    ColumnWriter obs(obs_file);
-    ctx.obs = &obs;
-    ctx.trv = trv ? &*trv : nullptr;
-
-    if (ctx.TrvWanted()) WriteTrvHeader(ctx);
-    WriteObsHeader(ctx);
-    progress.SetPercent(0);
-    RunRecordLoop(ctx);
-    RunTapedPass(ctx);
-    WriteClosingRecords(ctx);
-    WriteChains(ctx);
-
-    obs.Flush();
-    if (trv) trv->Flush();
-    ctx.obs = ctx.trv = nullptr;
-  }
-
-  RawFile raw(ctx.raw_bytes);
-  if (raw.TrailingBytes() != 0) ctx.Warn(TrailingBytesWarning(raw.TrailingBytes()));
+  JobBytes bytes;
+  bytes.base_name = job.BaseName;
+  bytes.raw = raw;
+  bytes.point_names = View(point_names);
+  bytes.point_names_name = ctx_path;
+  bytes.notes = View(notes);
+  bytes.point_features = View(point_features);
+  JobSinks sinks{obs_file, trv_file ? &*trv_file : nullptr, pf_file ? &*pf_file : nullptr};
+  ConversionResult converted = Convert(bytes, options, clock, progress, sinks);
 
   std::vector<std::string> written;
-  if (built_pf) written.push_back(job.PfPath);
+  if (converted.point_features_built) {
+    pf_file->Commit();
+    written.push_back(job.PfPath);
+  }
   if (trv_file) {
     trv_file->Commit();
     written.push_back(job.TrvPath);
@@ -76,7 +66,7 @@ RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink&
 
   progress.SetPercent(100);
   progress.SetLabel("Conversion Complete");
-  return RunResult{std::move(ctx.warnings), std::move(written)};
+  return RunResult{std::move(converted.warnings), std::move(written)};
 }
 
 }  // namespace polnex

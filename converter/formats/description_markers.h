@@ -3,8 +3,9 @@
 // and "-" start and end chains, the curve code marks a curve point. The taped pass and
 // the chain writer take descriptions apart with these.
 
-#include <string>
 #include <string_view>
+
+#include "formats/text_edit.h"
 
 namespace polnex {
 
@@ -15,9 +16,5 @@ inline constexpr std::string_view kTapeMarker = "TAPE";
 inline constexpr std::string_view kTapeWord = "TAPE ";
 
 bool IsTaped(std::string_view description);
-
-// Every occurrence of `what`, found from the left; a removal never joins its
-// neighbours into a new occurrence that is removed too. An empty `what` removes nothing.
-std::string RemoveAll(std::string_view text, std::string_view what);
 
 }  // namespace polnex

@@ -2,8 +2,6 @@
 
 #include <limits>
 
-#include "formats/column_writer.h"
-#include "files/file_io.h"
 
 namespace polnex {
 
@@ -95,51 +93,41 @@ FeatureLine ParseFeatureLine(std::string_view line) {
 
 std::vector<FeatureLine> ParseFeatureText(std::string_view text) {
   std::vector<FeatureLine> entries;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) entries.push_back(ParseFeatureLine(line));
-    start = next;
-  }
+  ForEachFeatureLine(text, [&](std::string_view line) { entries.push_back(ParseFeatureLine(line)); });
   return entries;
 }
 
-std::vector<FeatureLine> ReadFeatureFile(const std::string& path) {
-  if (!FileExists(path)) return {};
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  return ParseFeatureText(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::vector<FeatureRow> ReadFeatureRows(const std::string& path) {
+std::vector<FeatureRow> FeatureRowsOf(std::string_view text) {
   std::vector<FeatureRow> rows;
-  for (FeatureLine& line : ReadFeatureFile(path)) {
+  ForEachFeatureLine(text, [&](std::string_view text_line) {
+    FeatureLine line = ParseFeatureLine(text_line);
     rows.push_back({std::move(line.point_text), std::move(line.description), std::move(line.rest)});
-  }
+  });
   return rows;
 }
 
-void WriteFeatureFile(const std::string& path, const std::vector<FeatureRow>& rows) {
-  AtomicFile file(path);
-  {
-    ColumnWriter out(file);
-    for (const FeatureRow& row : rows) {
-      const auto& [point, description, comment] = row;
-      out.Text(point).Text(",");
-      if (description.find(',') != std::string::npos) {
-        out.Text("\"").Text(description).Text("\"");
-      } else {
-        out.Text(description);
-      }
-      out.Text(",").Text(comment).End();
+void WriteFeatureRows(ColumnWriter& out, const std::vector<FeatureRow>& rows) {
+  for (const FeatureRow& row : rows) {
+    const auto& [point, description, comment] = row;
+    out.Text(point).Text(",");
+    if (description.find(',') != std::string::npos) {
+      out.Text("\"").Text(description).Text("\"");
+    } else {
+      out.Text(description);
     }
-    out.Flush();
+    out.Text(",").Text(comment).End();
   }
-  file.Commit();
+}
+
+void WriteBuiltFeatureLine(ColumnWriter& out, std::int64_t point, std::string_view description,
+                           std::string_view comment, bool has_comment) {
+  out.Number(static_cast<double>(point)).Text(",").Text(description);
+  if (has_comment) {
+    out.Text(",").Text(comment);
+  } else {
+    out.Text(", ");
+  }
+  out.End();
 }
 
 }  // namespace polnex

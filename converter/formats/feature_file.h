@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/column_writer.h"
+
 namespace polnex {
 
 struct FeatureLine {
@@ -40,22 +42,38 @@ FeatureLine ParseFeatureLine(std::string_view line);
 // Every entry of a whole file's text, in order.
 std::vector<FeatureLine> ParseFeatureText(std::string_view text);
 
-// Every entry of the file at `path`; a missing file has none. Throws FileError when
-// the file exists but cannot be read.
-std::vector<FeatureLine> ReadFeatureFile(const std::string& path);
+// Calls `line(text)` for every line of a whole file's text that holds an entry, in
+// order, without its line end: the lines ParseFeatureText parses.
+template <typename LineFn>
+void ForEachFeatureLine(std::string_view text, LineFn&& line) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view one = text.substr(start, end - start);
+    if (!one.empty() && one.back() == '\r') one.remove_suffix(1);
+    if (!one.empty()) line(one);
+    start = next;
+  }
+}
 
 // One row of the feature editor: the point, description and comment cells as shown.
 using FeatureRow = std::array<std::string, 3>;
 
-// The entries of the file at `path` as the feature editor shows them: the point
-// field as text, the description, and the rest of the line exactly as it stands. A
-// missing file has none. Throws FileError.
-std::vector<FeatureRow> ReadFeatureRows(const std::string& path);
+// The entries of a whole file's text as the feature editor shows them: the point field
+// as text, the description, and the rest of the line exactly as it stands.
+std::vector<FeatureRow> FeatureRowsOf(std::string_view text);
 
-// Writes the rows, one line each: the cells joined by commas, CR LF. A description
-// that contains a comma is written inside double quotes, so that it reads back whole
-// instead of giving its tail to the comment. The file is replaced only once it is
-// completely written. Throws FileError.
-void WriteFeatureFile(const std::string& path, const std::vector<FeatureRow>& rows);
+// The rows, one line each: the cells joined by commas, CR LF. A description that
+// contains a comma is written inside double quotes, so that it reads back whole
+// instead of giving its tail to the comment.
+void WriteFeatureRows(ColumnWriter& out, const std::vector<FeatureRow>& rows);
+
+// One line of a point-feature file built from the point-name file: the point number
+// in its Str form and a blank, a comma, the description, and then a comma and the
+// comment, or ", " when the point name held no comment.
+void WriteBuiltFeatureLine(ColumnWriter& out, std::int64_t point, std::string_view description,
+                           std::string_view comment, bool has_comment);
 
 }  // namespace polnex

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/clock.h"
+
 namespace polnex {
 
 // " 5", " 123.5", " .5", "-.5", " 0"; values below 0.0001 in magnitude take the
@@ -49,36 +51,9 @@ std::string FormatSeconds(double value);
 // the seconds of a decoded angle, kept in place.
 void WriteSeconds(double value, char* out);
 
-// A moment on the local 24-hour clock.
-struct LocalTime {
-  int year = 2000, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0;
-};
-
 // "mm-dd-yyyy"
 std::string DateText(const LocalTime& t);
 // "hh:mm:ss"
 std::string TimeText(const LocalTime& t);
-
-// The time source of a run; tests and --now fix it.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual LocalTime Now() const = 0;
-};
-
-class SystemClock final : public Clock {
- public:
-  LocalTime Now() const override;
-};
-
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(LocalTime t) : t_(t) {}
-  LocalTime Now() const override { return t_; }
-
- private:
-  LocalTime t_;
-};
 
 }  // namespace polnex

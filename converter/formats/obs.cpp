@@ -1,56 +1,27 @@
 #include "formats/obs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "formats/number_text.h"
+#include "formats/text_edit.h"
 #include "polnex_version.h"
 
 namespace polnex {
-
-namespace {
-
-// Leaves out every occurrence of `what`, scanning once from the left (a removal never
-// joins its neighbours into a new match that is removed too). In place: the text
-// only shrinks, and the comparison reads only bytes not yet overwritten.
-void RemoveAll(std::string& text, std::string_view what) {
-  if (what.empty() || text.find(what) == std::string::npos) return;
-  std::size_t read = 0, write = 0;
-  while (read < text.size()) {
-    if (std::string_view(text).substr(read, what.size()) == what) {
-      read += what.size();
-    } else {
-      text[write++] = text[read++];
-    }
-  }
-  text.resize(write);
-}
-
-}  // namespace
-
-std::string_view Trimmed(std::string_view text) {
-  std::size_t first = 0, end = text.size();
-  while (first < end && text[first] == ' ') ++first;
-  while (end > first && text[end - 1] == ' ') --end;
-  return text.substr(first, end - first);
-}
 
 std::string CleanDescription(std::string_view description, std::string_view curve_code) {
   std::string out(Trimmed(description));
   // The chain markers go first, then the curve code, so a curve code made of marker
   // characters is looked for in the text without them.
   std::erase_if(out, [](char c) { return c == '-' || c == '+'; });
-  RemoveAll(out, curve_code);
-  return out;
+  return RemoveAll(out, curve_code);
 }
 
-void WriteObsHeader(RunContext& ctx) {
-  ColumnWriter& w = *ctx.obs;
-  // One reading of the clock, so that date and time belong to the same moment.
-  const LocalTime now = ctx.clock.Now();
+void WriteObsHeader(ColumnWriter& w, std::string_view base_name, const LocalTime& now) {
   w.Text("H 00 GEOPAK OBS file created from Surveyor Virozarud Binary files").End();
   w.Text("H 99 =====================================").End();
   w.Text("H 99 ").End();
-  w.Text("H 99 TRANSLATED FROM: ").Text(ctx.job.BaseName).Text(".HVD").End();
+  w.Text("H 99 TRANSLATED FROM: ").Text(base_name).Text(".HVD").End();
   w.Text("H 99 DATE: ").Text(DateText(now)).End();
   w.Text("H 99 TIME: ").Text(TimeText(now)).End();
   w.Text("H 99 ").End();
@@ -117,6 +88,47 @@ void WriteObsBacksightDistanceWarning(ColumnWriter& w) {
 
 void WriteObsVerticalAngleWarning(ColumnWriter& w, std::string_view kind) {
   WriteObsRemark(w, kind, "***WARNING*** Vertical Angle less than 10 Degrees");
+}
+
+void WriteObsNoteFirstLine(ColumnWriter& w, std::string_view text) {
+  w.Text("R 99 *****").Zone().Text(text).End();
+}
+
+void WriteObsNoteLine(ColumnWriter& w, std::string_view text) {
+  w.Text("R 99 *****").Text(text).End();
+}
+
+void WriteObsTapedStationAt16(ColumnWriter& w, std::string_view prefix, std::string_view point,
+                              std::string_view description) {
+  w.Text("S 00 ").Text(prefix).Text(point).Tab(16).Text("P +1 ").Text(description).End();
+}
+
+void WriteObsTapedStationHeight(ColumnWriter& w) { w.Text("S 01 ").End(); }
+
+void WriteObsTapedBacksightDirection(ColumnWriter& w) {
+  w.Text("O 04 ").Tab(18).Text("0.00").Tab(33).Text("01 D   0 00 00.0").End();
+}
+
+void WriteObsTapedPoint(ColumnWriter& w, std::string_view prefix, std::string_view point,
+                        std::string_view code, std::string_view description) {
+  w.Text("O 00 ").Text(prefix).Text(point).Tab(32).Text(code).Text(" N1 ").Text(description).End();
+}
+
+void WriteObsTapedObservation(ColumnWriter& w, std::string_view angle, double distance) {
+  w.Text("O 01 ").Tab(18).Text("0.00").Tab(33).Text("01 D ").Text(angle).Text(" 00 00.0");
+  w.Tab(50).Text(" 90 00 00.0").Tab(62).Spc(DistanceSpaces(distance));
+  w.Text(FormatDistance(distance)).Tab(72).Text("S").End();
+}
+
+void WriteObsChainBlockStart(ColumnWriter& w) {
+  WriteObsRemark(w, " ", "CHAIN DATA STARTS HERE");
+}
+
+void WriteObsChainBlockEnd(ColumnWriter& w) { WriteObsRemark(w, " ", "CHAIN DATA ENDS HERE"); }
+
+void WriteObsChainName(ColumnWriter& w, std::string_view name, std::string_view suffix,
+                       std::string_view code) {
+  w.Text("F 00 ").Text(name).Text(suffix).Tab(34).Text("+1 ").Text(code).End();
 }
 
 }  // namespace polnex

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "formats/clock.h"
 #include "formats/column_writer.h"
 #include "formats/raw_file.h"
-#include "core/run_context.h"
 
 namespace polnex {
 
 // The nine "H" lines: source job, date and time of the run, program version.
-void WriteObsHeader(RunContext& ctx);
+void WriteObsHeader(ColumnWriter& w, std::string_view base_name, const LocalTime& now);
 
 // "S 00" station: name from column 6, "P +1 " at 32, the description as typed
 // (trimmed by the caller, markers kept).
@@ -59,11 +59,56 @@ void WriteObsBacksightDistanceWarning(ColumnWriter& w);
 // "R", kind, "99 ***WARNING*** Vertical Angle less than 10 Degrees"
 void WriteObsVerticalAngleWarning(ColumnWriter& w, std::string_view kind);
 
+// A note as remark lines: "R 99 *****", the next print zone and the note's first text
+// piece; each further piece "R 99 *****" and the piece right after it.
+void WriteObsNoteFirstLine(ColumnWriter& w, std::string_view text);
+void WriteObsNoteLine(ColumnWriter& w, std::string_view text);
+
+// The synthetic setup of a taped point, in the order it is written:
+// "S 00" of the taped setup. Its "P +1 " stops at column 16, not at 32 as a normal
+// station's does: the taped setup has always been written this way.
+void WriteObsTapedStationAt16(ColumnWriter& w, std::string_view prefix, std::string_view point,
+                              std::string_view description);
+// "S 01 " without a height: the taped setup's instrument height is not known.
+void WriteObsTapedStationHeight(ColumnWriter& w);
+// (the backsight point is a direction backsight's "O 00": WriteObsDirectionBacksightPoint)
+// "O 04": height 0.00 from column 18, the backsight at 0 degrees.
+void WriteObsTapedBacksightDirection(ColumnWriter& w);
+// "O 00" of the taped point: its feature code at 32, " N1 " at 33.
+void WriteObsTapedPoint(ColumnWriter& w, std::string_view prefix, std::string_view point,
+                        std::string_view code, std::string_view description);
+// "O 01": height 0.00 from column 18, the tape's direction ("270", " 90", "180"; empty
+// when the taped point was not observed), a level sight, the taped distance, "S".
+void WriteObsTapedObservation(ColumnWriter& w, std::string_view angle, double distance);
+
+// The chain block: "R 99 CHAIN DATA STARTS HERE" ... "R 99 CHAIN DATA ENDS HERE".
+void WriteObsChainBlockStart(ColumnWriter& w);
+void WriteObsChainBlockEnd(ColumnWriter& w);
+// "F 00": the chain's name and run suffix, "+1 " and its code at column 34.
+void WriteObsChainName(ColumnWriter& w, std::string_view name, std::string_view suffix,
+                       std::string_view code);
+// One list of a chain's points: "F 01" (list "01") or "F 02" (list "02"), each point
+// followed by a comma, ten to a line, then the closing point (empty for an open chain)
+// and the line end. A full "F 01" line ends in a blank after its last comma, a full
+// "F 02" line does not. `point(i)` gives the text of point i (prefix and number).
+template <typename PointText>
+void WriteObsChainPoints(ColumnWriter& w, std::string_view list, std::size_t count,
+                         PointText&& point, std::string_view closing) {
+  constexpr std::size_t kPointsPerLine = 10;
+  const bool blank_after_full_line = list == "01";
+  w.Text("F ").Text(list).Text(" ");
+  for (std::size_t i = 0; i < count; ++i) {
+    w.Text(point(i)).Text(",");
+    if ((i + 1) % kPointsPerLine == 0) {
+      if (blank_after_full_line) w.Text(" ");
+      w.End().Text("F ").Text(list).Text(" ");
+    }
+  }
+  w.Text(closing).End();
+}
+
 // The description as the OBS point records carry it: trimmed, then without any "-",
 // "+" or curve code (an empty curve code removes nothing).
 std::string CleanDescription(std::string_view description, std::string_view curve_code);
-
-// Leading and trailing blanks removed.
-std::string_view Trimmed(std::string_view text);
 
 }  // namespace polnex

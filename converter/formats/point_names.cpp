@@ -1,5 +1,7 @@
 #include "formats/point_names.h"
 
+#include "formats/text_edit.h"
+
 namespace polnex {
 
 namespace {
@@ -9,22 +11,16 @@ constexpr std::size_t kLineSize = 30;
 constexpr std::size_t kFirstTextSize = 25;
 constexpr std::int64_t kSecondFeatureOffset = 100000;
 
-std::string TrimBlanks(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
-PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx, ProgressSink* progress) {
+PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx,
+                             const std::function<void(float)>& progress) {
   PointNameFile file;
   auto byte_at = [&](std::size_t at) -> std::uint8_t { return at < ctx.size() ? ctx[at] : 0; };
 
   for (std::size_t pos = kHeaderSize; pos < ctx.size();) {
     if (progress) {
-      progress->SetPercent(static_cast<float>(static_cast<double>(pos + 1) /
+      progress(static_cast<float>(static_cast<double>(pos + 1) /
                                               static_cast<double>(ctx.size()) * 100.0));
     }
     const std::size_t lines = ctx[pos];
@@ -39,7 +35,7 @@ PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx, ProgressSink* pr
     for (std::size_t at = text_start; at < text_start + text_size && at < ctx.size(); ++at) {
       if (ctx[at] != 0) text += static_cast<char>(ctx[at]);
     }
-    text = TrimBlanks(std::move(text));
+    text = std::string(Trimmed(text));
 
     const std::size_t tilde = text.find('~');
     if (tilde == std::string::npos) {

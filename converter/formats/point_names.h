@@ -12,12 +12,11 @@
 // ","), as in TREE,OAK.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/progress.h"
 
 namespace polnex {
 
@@ -32,8 +31,9 @@ struct PointNameFile {
 };
 
 // Reads every entry; an entry that runs past the end of the file takes the bytes
-// that are there. Reports the position reached through `progress` (0 to 100).
-PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx, ProgressSink* progress = nullptr);
+// that are there. Tells `progress` the position reached (0 to 100) at every entry.
+PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx,
+                             const std::function<void(float)>& progress = {});
 
 struct DescriptionParts {
   std::string description;

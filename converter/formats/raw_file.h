@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "formats/short_text.h"
@@ -89,6 +90,10 @@ int DistanceSpaces(double distance);
 // The walk: every whole record from the first byte on, in order. A trailing partial
 // record (a length that is not a multiple of 18) is not visited; its size is
 // TrailingBytes().
+// What the user is told of a trailing partial record: "1 trailing byte ignored",
+// "5 trailing bytes ignored".
+std::string TrailingBytesWarning(std::size_t count);
+
 class RawFile {
  public:
   explicit RawFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}

@@ -10,10 +10,7 @@ constexpr std::string_view kBoxRule = "RE,====================================="
 constexpr std::string_view kBoxEmpty = "RE,=                                   =";
 }  // namespace
 
-void WriteTrvHeader(RunContext& ctx) {
-  ColumnWriter& w = *ctx.trv;
-  // One reading of the clock, so that date and time belong to the same moment.
-  const LocalTime now = ctx.clock.Now();
+void WriteTrvHeader(ColumnWriter& w, std::string_view base_name, const LocalTime& now) {
   w.Text("VE,1.0").End();
   w.Text("TY,1").End();
   w.Text("OP,1,1").End();
@@ -21,7 +18,7 @@ void WriteTrvHeader(RunContext& ctx) {
   w.Text(kBoxEmpty).End();
   // A job name of up to 8 characters keeps the box edge in column 40; a longer one
   // moves ".HVD   =" to column 33 of a new line, and the box takes that as it is.
-  w.Text("RE,=   TRANSLATED FROM: ").Text(ctx.job.BaseName).Tab(33).Text(".HVD   =").End();
+  w.Text("RE,=   TRANSLATED FROM: ").Text(base_name).Tab(33).Text(".HVD   =").End();
   w.Text("RE,=   DATE: ").Text(DateText(now)).Tab(40).Text("=").End();
   w.Text("RE,=   TIME: ").Text(TimeText(now)).Tab(40).Text("=").End();
   w.Text(kBoxEmpty).End();
@@ -64,5 +61,13 @@ void WriteTrvSideshotForesight(ColumnWriter& w, std::string_view horizontal,
 }
 
 void WriteTrvRemark(ColumnWriter& w, std::string_view text) { w.Text("RE,").Text(text).End(); }
+
+void WriteTrvNoteFirstLine(ColumnWriter& w, std::string_view text) {
+  w.Text("RE,*****").Zone().Text(text).End();
+}
+
+void WriteTrvNoteLine(ColumnWriter& w, std::string_view text) {
+  w.Text("RE, *****").Text(text).End();
+}
 
 }  // namespace polnex

@@ -4,13 +4,13 @@
 
 #include <string_view>
 
+#include "formats/clock.h"
 #include "formats/column_writer.h"
-#include "core/run_context.h"
 
 namespace polnex {
 
 // "VE", "TY", "OP", the 40-column remark box naming the job, date and time, and "BB".
-void WriteTrvHeader(RunContext& ctx);
+void WriteTrvHeader(ColumnWriter& w, std::string_view base_name, const LocalTime& now);
 
 // "TR," (code "TR") or "SS," (code "SS"): station, backsight point, point,
 // ",0ARAR,*,0,", instrument height, target height, backsight height.
@@ -36,5 +36,10 @@ void WriteTrvSideshotForesight(ColumnWriter& w, std::string_view horizontal,
                                std::string_view zenith, std::string_view distance);
 // "RE," and a remark text (job settings, deleted and unknown records).
 void WriteTrvRemark(ColumnWriter& w, std::string_view text);
+
+// A note as remark lines: "RE,*****", the next print zone and the note's first text
+// piece; each further piece "RE, *****" and the piece right after it.
+void WriteTrvNoteFirstLine(ColumnWriter& w, std::string_view text);
+void WriteTrvNoteLine(ColumnWriter& w, std::string_view text);
 
 }  // namespace polnex

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "core/read_pts.h"
+#include "files/feature_file_io.h"
 
 namespace polnex {
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,24 +12,10 @@ namespace {
 using testing::Blanks;
 using testing::PhaseRun;
 
-namespace fs = std::filesystem;
-
-// A chain run over a point-feature file in a fresh folder.
+// A chain run over a point-feature file's text, loaded by the feature load.
 class ChainRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("polnex-chains-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    run_.job.PfPath = (dir_ / "JOB.pf").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WritePf(const std::string& text) {
-    std::ofstream(run_.job.PfPath, std::ios::binary) << text;
-  }
+  void WritePf(const std::string& text) { LoadFeatures(run_.ctx, text); }
 
   // Points 1, 2, 3, ... with the given descriptions, in the editor's spelling.
   std::vector<std::string> Chains(const std::vector<std::string>& descriptions) {
@@ -45,7 +28,6 @@ class ChainRun : public ::testing::Test {
     return run_.ObsLines();
   }
 
-  fs::path dir_;
   PhaseRun run_;
 };
 
@@ -194,8 +176,7 @@ TEST_F(ChainRun, AnEmptyOrMissingFileGivesOnlyTheTwoRemarks) {
   EXPECT_EQ(run_.ObsLines(), Block({}));
 
   PhaseRun empty;
-  empty.job.PfPath = run_.job.PfPath;
-  WritePf("");
+  LoadFeatures(empty.ctx, "");
   WriteChains(empty.ctx);
   EXPECT_EQ(empty.ObsLines(), Block({}));
 }

@@ -3,41 +3,31 @@
 
 #include <gtest/gtest.h>
 
-#include "files/job.h"
 #include "core/phases.h"
 #include "core/run_context.h"
-#include "testing/feature_test_support.h"
 
 namespace polnex {
 namespace {
 
-using testing::FreshDir;
-using testing::WriteText;
-
 struct LoadRun {
-  explicit LoadRun(const std::string& dir) : job(DeriveJob(dir + "JOB.HVD")) {}
-  FeatureTable& Load() {
-    LoadFeatures(ctx);
+  FeatureTable& Load(std::string_view pf_text) {
+    LoadFeatures(ctx, pf_text);
     return ctx.features;
   }
-  Job job;
   RunOptions options;
   NoProgress progress;
-  FixedClock clock{LocalTime{}};
-  RunContext ctx{job, options, progress, clock};
+  RunContext ctx{options, progress};
 };
 
 TEST(FeatureLoadTest, FiveEntriesGiveFeatureCountSix) {
-  const std::string dir = FreshDir();
-  WriteText(dir + "JOB.pf",
-            " 1001 ,EP, \r\n"
-            " 1002 ,TREE,OAK,BIG\r\n"
-            "1003,PC*,\r\n"
-            "\r\n"
-            " 101003 ,CL,\"NEAR, LEFT\"\r\n"
-            "1005\r\n");
-  LoadRun run(dir);
-  const FeatureTable& table = run.Load();
+  LoadRun run;
+  const FeatureTable& table = run.Load(
+      " 1001 ,EP, \r\n"
+      " 1002 ,TREE,OAK,BIG\r\n"
+      "1003,PC*,\r\n"
+      "\r\n"
+      " 101003 ,CL,\"NEAR, LEFT\"\r\n"
+      "1005\r\n");
   EXPECT_EQ(table.FeatureCount, 6u);
   ASSERT_EQ(table.slots.size(), 7u);
   EXPECT_EQ(table.TapeDist.size(), 7u);
@@ -78,26 +68,21 @@ TEST(FeatureLoadTest, TheCurveCodeMarksCurvePoints) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.description) + " with " + c.curve_code);
-    const std::string dir = FreshDir();
-    WriteText(dir + "JOB.pf", std::string("1001,") + c.description + ",\r\n");
-    LoadRun run(dir);
+    LoadRun run;
     run.options.CurveCode = c.curve_code;
-    const FeatureTable& table = run.Load();
+    const FeatureTable& table = run.Load(std::string("1001,") + c.description + ",\r\n");
     ASSERT_EQ(table.FeatureCount, 2u);
     EXPECT_EQ(table.slots[1].FeatureKind, c.kind);
   }
 }
 
 TEST(FeatureLoadTest, ANewLoadForgetsTheLastJob) {
-  const std::string dir = FreshDir();
-  WriteText(dir + "JOB.pf", "1001,EP,\r\n1002,CL,\r\n");
-  LoadRun run(dir);
-  run.Load();
+  LoadRun run;
+  run.Load("1001,EP,\r\n1002,CL,\r\n");
   run.ctx.features.TapeDist[1] = 12.5;
   run.ctx.features.TapeAngle[1] = "270";
 
-  WriteText(dir + "JOB.pf", "2001,TREE,OAK\r\n");
-  const FeatureTable& table = run.Load();
+  const FeatureTable& table = run.Load("2001,TREE,OAK\r\n");
   EXPECT_EQ(table.FeatureCount, 2u);
   ASSERT_EQ(table.slots.size(), 3u);
   EXPECT_EQ(table.slots[1].FeaturePt, 2001);
@@ -105,13 +90,10 @@ TEST(FeatureLoadTest, ANewLoadForgetsTheLastJob) {
   EXPECT_EQ(table.TapeAngle, (std::vector<std::string>{"", "", ""}));
 }
 
-TEST(FeatureLoadTest, AMissingOrEmptyFileGivesOnlyTheEmptySlot) {
-  for (bool empty_file : {false, true}) {
-    SCOPED_TRACE(empty_file ? "empty file" : "no file");
-    const std::string dir = FreshDir();
-    if (empty_file) WriteText(dir + "JOB.pf", "");
-    LoadRun run(dir);
-    const FeatureTable& table = run.Load();
+TEST(FeatureLoadTest, AnEmptyFileGivesOnlyTheEmptySlot) {
+  for (const char* text : {"", "\r\n\n"}) {
+    LoadRun run;
+    const FeatureTable& table = run.Load(text);
     EXPECT_EQ(table.FeatureCount, 1u);
     ASSERT_EQ(table.slots.size(), 2u);
     EXPECT_EQ(table.slots[1].FeatureKind, "P");

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/phases.h"
+#include "formats/obs.h"
+#include "formats/trv.h"
 #include "jobtool/job_description.h"
 #include "phase_fixture.h"
 
@@ -20,23 +22,15 @@ struct Feature {
   std::string comment;
 };
 
-// The entries in slots 1 to n, then the empty slot n + 1 (point 0, kind "P") that the
-// feature load leaves and every lookup includes. A description holding the curve code
-// is a curve point, kind "C".
+// The entries through the real feature load, each as a point-feature line with its
+// description and comment in quotes (kept exactly, blanks and commas included): slots
+// 1 to n, then the empty slot n + 1 (point 0, kind "P") that every lookup includes.
 inline void FillFeatures(RunContext& ctx, const std::vector<Feature>& entries) {
-  FeatureTable& table = ctx.features;
-  table.Clear();
-  const std::string& curve = ctx.options.CurveCode;
+  std::string text;
   for (const Feature& f : entries) {
-    FeatureEntry e;
-    e.FeaturePt = f.point;
-    e.FeatureDesc = f.description;
-    e.FeatureComment = f.comment;
-    e.FeatureKind = !curve.empty() && f.description.find(curve) != std::string::npos ? "C" : "P";
-    table.slots.push_back(e);
+    text += std::to_string(f.point) + ",\"" + f.description + "\",\"" + f.comment + "\"\r\n";
   }
-  table.slots.emplace_back();
-  table.FeatureCount = table.slots.size() - 1;
+  LoadFeatures(ctx, text);
 }
 
 inline constexpr std::size_t kObsHeaderLines = 9;
@@ -46,16 +40,19 @@ struct LoopRun : PhaseRun {
   // Writes the headers (TRV only when wanted) and runs the record loop over the raw
   // file of `hvd_description`.
   void Run(std::string_view hvd_description, const std::vector<Feature>& features = {}) {
-    ctx.raw_bytes = jobtool::BuildJob(hvd_description).hvd;
+    raw = jobtool::BuildJob(hvd_description).hvd;
+    ctx.raw_bytes = raw;
     FillFeatures(ctx, features);
-    if (ctx.TrvWanted()) WriteTrvHeader(ctx);
-    WriteObsHeader(ctx);
+    if (ctx.TrvWanted()) WriteTrvHeader(*ctx.trv, ctx.base_name, ctx.started);
+    WriteObsHeader(*ctx.obs, ctx.base_name, ctx.started);
     RunRecordLoop(ctx);
   }
 
   // The lines after the header.
   std::vector<std::string> ObsBody() { return Body(ObsLines(), kObsHeaderLines); }
   std::vector<std::string> TrvBody() { return Body(TrvLines(), kTrvHeaderLines); }
+
+  std::vector<std::uint8_t> raw;  // the raw file the context views
 
  private:
   static std::vector<std::string> Body(std::vector<std::string> lines, std::size_t header) {

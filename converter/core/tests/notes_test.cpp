@@ -54,7 +54,7 @@ void Markers(PhaseRun& run, int count) {
 
 TEST(NotesPass, ThreeBlockNoteFillsThreeEntries) {
   PhaseRun run;
-  run.ctx.notes_bytes = ExampleNotes().bytes;
+  run.SetNotes(ExampleNotes().bytes);
   RunNotesPass(run.ctx);
 
   const auto& slots = run.ctx.notes.slots;
@@ -73,7 +73,7 @@ TEST(NotesPass, ThreeBlockNoteFillsThreeEntries) {
 
 TEST(NoteMarker, FirstFiveAreSilentAndTheSixthWritesTheNoteInBothFiles) {
   PhaseRun run;
-  run.ctx.notes_bytes = ExampleNotes().bytes;
+  run.SetNotes(ExampleNotes().bytes);
   RunNotesPass(run.ctx);
 
   Markers(run, 5);
@@ -91,7 +91,7 @@ TEST(NoteMarker, FirstFiveAreSilentAndTheSixthWritesTheNoteInBothFiles) {
 TEST(NoteMarker, ObsOnlyWritesOnlyTheObsLines) {
   PhaseRun run;
   run.ObsOnly();
-  run.ctx.notes_bytes = ExampleNotes().bytes;
+  run.SetNotes(ExampleNotes().bytes);
   RunNotesPass(run.ctx);
   Markers(run, 6);
   EXPECT_EQ(run.ObsLines(), (std::vector<std::string>{"R 99 *****    " + kFirst,
@@ -101,7 +101,7 @@ TEST(NoteMarker, ObsOnlyWritesOnlyTheObsLines) {
 
 TEST(NoteMarker, PastTheLastNoteWritesTheFirstLineWithEmptyText) {
   PhaseRun run;
-  run.ctx.notes_bytes = ExampleNotes().bytes;
+  run.SetNotes(ExampleNotes().bytes);
   RunNotesPass(run.ctx);
   Markers(run, 7);  // the seventh marker takes entry 8; the table ends at 7
   const auto obs = run.ObsLines();
@@ -135,7 +135,7 @@ class NotesPassCases : public ::testing::TestWithParam<NotesCase> {};
 TEST_P(NotesPassCases, FillsTheTable) {
   const NotesCase& c = GetParam();
   PhaseRun run;
-  run.ctx.notes_bytes = c.bytes;
+  run.SetNotes(c.bytes);
   RunNotesPass(run.ctx);
   const auto& slots = run.ctx.notes.slots;
   ASSERT_EQ(slots.size(), c.texts.size() + 1);
@@ -182,7 +182,7 @@ TEST(NoteMarker, AOneBlockNoteWritesOneLine) {
     PhaseRun run;
     NotesFile notes;
     for (int i = 0; i < 4; ++i) notes.Note(1, {});
-    run.ctx.notes_bytes = notes.Note(count, {}).Note(2, {kPiece25}).bytes;
+    run.SetNotes(notes.Note(count, {}).Note(2, {kPiece25}).bytes);
     RunNotesPass(run.ctx);
     Markers(run, 7);
     EXPECT_EQ(run.TrvLines(), (std::vector<std::string>{"RE,*****      ",
@@ -194,16 +194,16 @@ TEST(NoteMarker, AOneBlockNoteWritesOneLine) {
 
 TEST(NotesPass, ASecondRunKeepsNothingOfTheFirst) {
   PhaseRun run;
-  run.ctx.notes_bytes = NotesFile().Note(2, {kPiece25}).bytes;
+  run.SetNotes(NotesFile().Note(2, {kPiece25}).bytes);
   RunNotesPass(run.ctx);
-  run.ctx.notes_bytes.clear();
+  run.SetNotes({});
   RunNotesPass(run.ctx);
   EXPECT_EQ(run.ctx.notes.slots.size(), 1u);
 }
 
 TEST(NotesPass, ReportsProgressWithinTheFile) {
   PhaseRun run;
-  run.ctx.notes_bytes = ExampleNotes().bytes;
+  run.SetNotes(ExampleNotes().bytes);
   RunNotesPass(run.ctx);
   const auto& p = run.progress.percents;
   ASSERT_EQ(p.size(), 5u);  // one per note

@@ -9,6 +9,7 @@
 
 #include "testing/columns.h"
 #include "core/phases.h"
+#include "formats/raw_file.h"
 #include "loop_fixture.h"
 
 namespace polnex {

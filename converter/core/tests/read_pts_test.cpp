@@ -1,23 +1,44 @@
-// Building the point-feature file from the point-name file: the lines it writes for
-// each kind of entry, and when it builds nothing at all.
-
-#include "core/read_pts.h"
+// Building the point-feature file from the point-name file's bytes: the lines it
+// writes for each kind of entry, the entries the feature table then holds, and what
+// the user is warned of.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
-#include "files/file_error.h"
-#include "testing/feature_test_support.h"
+#include "core/phases.h"
+#include "jobtool/job_description.h"
+#include "phase_fixture.h"
 
 namespace polnex {
 namespace {
 
-using testing::FreshDir;
-using testing::MakeJob;
-using testing::ReadText;
-using testing::RecordingProgress;
-using testing::WriteText;
+// The point-feature file built from the point-name file of `description` (none when
+// the description makes no .CTX), with the run's warnings.
+struct Built {
+  bool built = false;
+  std::string pf;
+  std::vector<std::string> warnings;
+  FeatureTable features;
+};
+
+Built Build(const std::string& description, const std::string& delimiter = ",") {
+  const jobtool::JobFiles files = jobtool::BuildJob(description);
+  testing::PhaseRun run;
+  run.options.CommentDelim = delimiter;
+  StringSink pf;
+  std::optional<std::span<const std::uint8_t>> ctx;
+  if (files.has_ctx) ctx = std::span<const std::uint8_t>(files.ctx);
+  Built out;
+  out.built = BuildPointFeatures(run.ctx, ctx, "JOB.CTX", &pf);
+  out.pf = pf.Text();
+  out.warnings = run.ctx.warnings;
+  out.features = run.ctx.features;
+  return out;
+}
 
 struct BuildCase {
   const char* name;
@@ -66,81 +87,84 @@ TEST(ReadPtsTest, WritesOneLinePerFeature) {
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dir = FreshDir();
-    MakeJob(dir + "JOB", c.ctx);
-    NoProgress progress;
-    std::vector<std::string> warnings;
-    EXPECT_TRUE(ReadPts(dir + "JOB.pf", dir + "JOB.CTX", c.delimiter, progress, warnings));
-    EXPECT_EQ(ReadText(dir + "JOB.pf"), c.pf);
+    const Built b = Build(c.ctx, c.delimiter);
+    EXPECT_TRUE(b.built);
+    EXPECT_EQ(b.pf, c.pf);
+    // The table holds what the file read back gives.
+    testing::PhaseRun reread;
+    LoadFeatures(reread.ctx, b.pf);
+    ASSERT_EQ(b.features.slots.size() + 1, reread.ctx.features.slots.size());
+    for (std::size_t i = 1; i < b.features.slots.size(); ++i) {
+      EXPECT_EQ(b.features.slots[i].FeaturePt, reread.ctx.features.slots[i].FeaturePt);
+      EXPECT_EQ(b.features.slots[i].FeatureDesc, reread.ctx.features.slots[i].FeatureDesc);
+      EXPECT_EQ(b.features.slots[i].FeatureComment, reread.ctx.features.slots[i].FeatureComment);
+    }
   }
-}
-
-TEST(ReadPtsTest, AnExistingFileIsNeverTouched) {
-  for (const std::string existing : {"", "1001,EP,EDITED\r\n", "not a feature file"}) {
-    SCOPED_TRACE(existing);
-    const std::string dir = FreshDir();
-    MakeJob(dir + "JOB", "point 1001 \"EP\"");
-    WriteText(dir + "JOB.pf", existing);
-    const auto written = std::filesystem::last_write_time(dir + "JOB.pf");
-    RecordingProgress progress;
-    std::vector<std::string> warnings;
-    EXPECT_FALSE(ReadPts(dir + "JOB.pf", dir + "JOB.CTX", ",", progress, warnings));
-    EXPECT_EQ(ReadText(dir + "JOB.pf"), existing);
-    EXPECT_EQ(std::filesystem::last_write_time(dir + "JOB.pf"), written);
-    EXPECT_EQ(progress.labels, std::vector<std::string>{"Reading Point Names"});
-    EXPECT_TRUE(warnings.empty());
-  }
-}
-
-TEST(ReadPtsTest, AMissingPointNameFileBuildsNothing) {
-  const std::string dir = FreshDir();
-  RecordingProgress progress;
-  std::vector<std::string> warnings;
-  EXPECT_FALSE(ReadPts(dir + "JOB.pf", dir + "JOB.CTX", ",", progress, warnings));
-  EXPECT_FALSE(std::filesystem::exists(dir + "JOB.pf"));
-  EXPECT_FALSE(std::filesystem::exists(dir + "JOB.CTX"));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("JOB.CTX"), std::string::npos);
-}
-
-TEST(ReadPtsTest, ReportsTheLabelProgressAndACutShortEntry) {
-  const std::string dir = FreshDir();
-  // 180 + 30 + 30 bytes, the second entry cut after 10 of its bytes.
-  MakeJob(dir + "JOB", "point 1 \"EP\"\npoint 2 \"CL\"\ntruncate ctx 220");
-  RecordingProgress progress;
-  std::vector<std::string> warnings;
-  ASSERT_TRUE(ReadPts(dir + "JOB.pf", dir + "JOB.CTX", ",", progress, warnings));
-  EXPECT_EQ(progress.labels, std::vector<std::string>{"Reading Point Names"});
-  ASSERT_EQ(progress.percents.size(), 3u);
-  EXPECT_FLOAT_EQ(progress.percents[0], 0.0f);
-  EXPECT_FLOAT_EQ(progress.percents[1], 181.0f / 220.0f * 100.0f);
-  EXPECT_FLOAT_EQ(progress.percents[2], 211.0f / 220.0f * 100.0f);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("ends inside its last entry"), std::string::npos);
 }
 
 TEST(ReadPtsTest, HasNoEntryLimit) {
-  const std::string dir = FreshDir();
   std::string description;
   for (int point = 1; point <= 3500; ++point) description += "point " + std::to_string(point) + " \"EP~CL\"\n";
-  MakeJob(dir + "JOB", description);
-  NoProgress progress;
-  std::vector<std::string> warnings;
-  ASSERT_TRUE(ReadPts(dir + "JOB.pf", dir + "JOB.CTX", ",", progress, warnings));
-  const std::string pf = ReadText(dir + "JOB.pf");
+  const Built b = Build(description);
+  ASSERT_TRUE(b.built);
+  const std::string& pf = b.pf;
   std::size_t lines = 0;
   for (char c : pf) lines += c == '\n';
   EXPECT_EQ(lines, 7000u);
   EXPECT_NE(pf.find(" 3500 ,EP, \r\n 103500 ,CL, \r\n"), std::string::npos);
 }
 
-TEST(ReadPtsTest, AnUnwritableFolderFailsAndLeavesNothing) {
-  const std::string dir = FreshDir();
-  MakeJob(dir + "JOB", "point 1001 \"EP\"");
-  NoProgress progress;
-  std::vector<std::string> warnings;
-  EXPECT_THROW(ReadPts(dir + "missing/JOB.pf", dir + "JOB.CTX", ",", progress, warnings), FileError);
-  EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
+TEST(ReadPtsTest, ALineBreakInANameBecomesABlankWithAWarning) {
+  const struct {
+    const char* name;
+    std::string ctx;
+    std::string pf;
+    std::size_t entries;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"CR LF inside", "point 12 \"EP\\r\\nCL\"", " 12 ,EP  CL, \r\n", 1,
+       {"point 12: a line break in its name became a blank in the point-feature file"}},
+      {"LF in the comment", "point 7 \"TREE,OAK\\nBIG\"", " 7 ,TREE,OAK BIG\r\n", 1,
+       {"point 7: a line break in its name became a blank in the point-feature file"}},
+      {"CR at the end", "point 3 \"EP\\r\"", " 3 ,EP , \r\n", 1,
+       {"point 3: a line break in its name became a blank in the point-feature file"}},
+      {"second feature", "point 5 \"EP~C\\rL\"", " 5 ,EP, \r\n 100005 ,C L, \r\n", 2,
+       {"point 100005: a line break in its name became a blank in the point-feature file"}},
+      {"none", "point 9 \"EP\"", " 9 ,EP, \r\n", 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Built b = Build(c.ctx);
+    EXPECT_EQ(b.pf, c.pf);
+    EXPECT_EQ(b.warnings, c.warnings);
+    // One entry per name: no phantom entry shifts the ones after it.
+    EXPECT_EQ(b.features.slots.size(), 1 + c.entries);
+  }
+}
+
+TEST(ReadPtsTest, AMissingEmptyOrShortPointNameFileIsWarnedAbout) {
+  const struct {
+    const char* name;
+    std::string ctx;  // job description; an .HVD alone makes no point-name file
+    bool built;
+    std::string warning;
+  } cases[] = {
+      {"missing", "setup 1 ht 1", false,
+       "no point-name file \"JOB.CTX\": points have no descriptions"},
+      {"empty", "ctx-bytes\ntruncate ctx 0", true,
+       "point-name file \"JOB.CTX\" is empty: points have no descriptions"},
+      {"shorter than the header", "ctx-bytes\ntruncate ctx 100", true,
+       "point-name file \"JOB.CTX\" holds no point names: points have no descriptions"},
+      {"header only", "ctx-bytes", true,
+       "point-name file \"JOB.CTX\" holds no point names: points have no descriptions"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Built b = Build(c.ctx);
+    EXPECT_EQ(b.built, c.built);
+    EXPECT_EQ(b.pf, "");
+    EXPECT_EQ(b.warnings, std::vector<std::string>{c.warning});
+  }
 }
 
 }  // namespace

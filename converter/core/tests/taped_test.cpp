@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/phases.h"
-#include "files/run.h"
+#include "conversion_fixture.h"
 #include "jobtool/job_description.h"
 #include "phase_fixture.h"
 
@@ -28,23 +24,14 @@ struct Entry {
 
 // Fills the feature table as the feature load and the observation pass leave it:
 // entries in slots 1.., the empty slot after them, taped values where shots were taken.
+// The entries go through the real feature load, description and comment in quotes.
 void Load(PhaseRun& run, const std::vector<Entry>& entries) {
-  FeatureTable& t = run.ctx.features;
-  t.Clear();
+  std::string pf;
   for (const Entry& e : entries) {
-    FeatureEntry& f = t.slots.emplace_back();
-    f.FeaturePt = e.point;
-    f.FeatureDesc = e.description;
-    f.FeatureComment = e.comment;
-    if (!run.options.CurveCode.empty() &&
-        e.description.find(run.options.CurveCode) != std::string::npos) {
-      f.FeatureKind = "C";
-    }
+    pf += std::to_string(e.point) + ",\"" + e.description + "\",\"" + e.comment + "\"\r\n";
   }
-  t.slots.emplace_back();
-  t.FeatureCount = t.slots.size() - 1;
-  t.TapeDist.assign(t.slots.size(), 0);
-  t.TapeAngle.assign(t.slots.size(), "");
+  LoadFeatures(run.ctx, pf);
+  FeatureTable& t = run.ctx.features;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     t.TapeAngle[i + 1] = entries[i].angle;
     t.TapeDist[i + 1] = entries[i].distance;
@@ -262,7 +249,8 @@ TEST(ClosingRecords, ObsOnlyWritesNothing) {
 std::vector<std::string> TrvAfterLoop(const std::string& hvd) {
   PhaseRun run;
   Load(run, {});
-  run.ctx.raw_bytes = jobtool::BuildJob(hvd).hvd;
+  const std::vector<std::uint8_t> raw = jobtool::BuildJob(hvd).hvd;
+  run.ctx.raw_bytes = raw;
   RunRecordLoop(run.ctx);
   WriteClosingRecords(run.ctx);
   return run.TrvLines();
@@ -333,47 +321,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- whole runs ----------------------------------------------------------------
 
-namespace fs = std::filesystem;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Two jobs with the same point features, converted one after the other: the taped
-// measurement of the first never stands in the second, which did not observe it.
 TEST(TapedRuns, NothingOfOneJobsTapeReachesTheNext) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("polnex-taped-" + std::to_string(std::chrono::steady_clock::now()
-                                                             .time_since_epoch()
-                                                             .count()));
-  fs::create_directories(dir);
   const std::string points = R"(
 point 1 "EP"
 point 2 "EP"
 point 3 "TAPE BLDG,CORNER"
 )";
-  jobtool::WriteJob(jobtool::BuildJob(points + R"(
+  const testing::Converted ra = testing::ConvertJob(points + R"(
 setup 2 ht 5.00
 backsight 1 ht 5.00 hz 0.0000 za 90.0000 sd 50.000
 sideshot 3 ht 5.00 hz 45.0000 za 90.0000 sd 12.500
-)"),
-                    (dir / "A").string());
-  jobtool::WriteJob(jobtool::BuildJob(points + R"(
+)");
+  const testing::Converted rb = testing::ConvertJob(points + R"(
 setup 2 ht 5.00
 backsight 1 ht 5.00 hz 0.0000 za 90.0000 sd 50.000
-)"),
-                    (dir / "B").string());
-
-  NoProgress progress;
-  FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
-  RunOptions options;
-  const Job a = DeriveJob((dir / "A.HVD").string());
-  const Job b = DeriveJob((dir / "B.HVD").string());
-  const RunResult ra = RunConversion(a, options, progress, clock);
-  const RunResult rb = RunConversion(b, options, progress, clock);
+)");
 
   const std::string taped_a =
       "O 01             0.00           01 D 270 00 00.0  90 00 00.0    12.500 S\r\n"
@@ -381,13 +343,12 @@ backsight 1 ht 5.00 hz 0.0000 za 90.0000 sd 50.000
   const std::string taped_b =
       "O 01             0.00           01 D  00 00.0     90 00 00.0     0.000 S\r\n"
       "O 99 CORNER\r\n";
-  EXPECT_NE(Slurp(a.ObsPath).find(taped_a), std::string::npos);
+  EXPECT_NE(ra.obs.find(taped_a), std::string::npos);
   EXPECT_TRUE(ra.warnings.empty());
-  EXPECT_NE(Slurp(b.ObsPath).find(taped_b), std::string::npos);
-  EXPECT_EQ(Slurp(b.ObsPath).find("12.500"), std::string::npos);
+  EXPECT_NE(rb.obs.find(taped_b), std::string::npos);
+  EXPECT_EQ(rb.obs.find("12.500"), std::string::npos);
   ASSERT_EQ(rb.warnings.size(), 1u);
   EXPECT_NE(rb.warnings[0].find(" 3 "), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,17 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "files/file_error.h"
-#include "testing/feature_test_support.h"
+#include "testing/columns.h"
 
 namespace polnex {
 namespace {
-
-using testing::FreshDir;
-using testing::ReadText;
-using testing::WriteText;
 
 struct LineCase {
   const char* line;
@@ -92,53 +85,14 @@ TEST(FeatureFileTest, BothWritersSpellingsReadTheSame) {
   EXPECT_EQ(built.comment, edited.comment);
 }
 
-TEST(FeatureFileTest, ReadsAFileAsTheEditorShowsIt) {
-  const std::string dir = FreshDir();
-  EXPECT_TRUE(ReadFeatureRows(dir + "JOB.pf").empty());  // no file, no rows
-  WriteText(dir + "JOB.pf", " 1001 ,EP, \r\n 1002 ,TREE,OAK,BIG\r\n1003\r\n");
-  const std::vector<FeatureRow> rows = ReadFeatureRows(dir + "JOB.pf");
+TEST(FeatureFileTest, RowsReadAndWrittenAsTheEditorShowsThem) {
+  const std::vector<FeatureRow> rows =
+      FeatureRowsOf(" 1001 ,EP, \r\n 1002 ,TREE,OAK,BIG\r\n\r\n1003\r\n");
   const std::vector<FeatureRow> expected = {
       {"1001 ", "EP", " "}, {"1002 ", "TREE", "OAK,BIG"}, {"1003", "", ""}};
   EXPECT_EQ(rows, expected);
-  EXPECT_THROW(ReadFeatureFile(dir), FileError);  // a folder is not a file
-}
-
-TEST(FeatureFileTest, WritesTheRowsSoThatTheyReadBackWhole) {
-  const std::string dir = FreshDir();
-  const std::vector<FeatureRow> rows = {
-      {"1001 ", "EP", " "},        // as built, unchanged
-      {"1002", "EP,LT", "OAK"},    // a description typed with a comma
-      {" ", " ", " "},             // a blanked row
-      {"1004", "+CL-", "OAK,BIG"},
-  };
-  WriteFeatureFile(dir + "JOB.pf", rows);
-  EXPECT_EQ(ReadText(dir + "JOB.pf"),
-            "1001 ,EP, \r\n"
-            "1002,\"EP,LT\",OAK\r\n"
-            " , , \r\n"
-            "1004,+CL-,OAK,BIG\r\n");
-
-  const std::vector<FeatureRow> back = ReadFeatureRows(dir + "JOB.pf");
-  ASSERT_EQ(back.size(), rows.size());
-  EXPECT_EQ(back[0], rows[0]);
-  EXPECT_EQ(back[1], rows[1]);
-  EXPECT_EQ(back[2], (FeatureRow{"", "", " "}));  // leading blanks of a field are skipped
-  EXPECT_EQ(back[3], rows[3]);
-  const std::vector<FeatureLine> entries = ReadFeatureFile(dir + "JOB.pf");
-  EXPECT_EQ(entries[1].description, "EP,LT");
-  EXPECT_EQ(entries[1].comment, "OAK");
-}
-
-TEST(FeatureFileTest, NoRowsWriteAnEmptyFileAndFailuresThrow) {
-  const std::string dir = FreshDir();
-  WriteFeatureFile(dir + "JOB.pf", {});
-  ASSERT_TRUE(std::filesystem::exists(dir + "JOB.pf"));
-  EXPECT_EQ(ReadText(dir + "JOB.pf"), "");
-
-  EXPECT_THROW(WriteFeatureFile(dir + "missing/JOB.pf", {{"1", "EP", ""}}), FileError);
-  std::filesystem::create_directory(dir + "JOB2.pf");
-  EXPECT_THROW(WriteFeatureFile(dir + "JOB2.pf", {{"1", "EP", ""}}), FileError);
-  EXPECT_TRUE(std::filesystem::is_directory(dir + "JOB2.pf"));
+  EXPECT_EQ(testing::Written([&](ColumnWriter& w) { WriteFeatureRows(w, rows); }),
+            "1001 ,EP, \r\n1002 ,TREE,OAK,BIG\r\n1003,,\r\n");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "testing/columns.h"
-#include "phase_fixture.h"
+#include "testing/lines.h"
 
 namespace polnex {
 namespace {
@@ -16,7 +16,6 @@ namespace {
 using testing::Cols;
 using testing::Written;
 using testing::Lines;
-using testing::PhaseRun;
 
 // 123 degrees 45 minutes 30.0 seconds, 90 degrees, 270 degrees 30 minutes, 1234 degrees.
 const AngleParts kHz123 = DecodeAngle(12345300, true);
@@ -147,10 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FormCase>& param) { return std::string(param.param.name); });
 
 TEST(ObsHeader, NamesTheJobDateAndTime) {
-  PhaseRun run;  // clock: 1 March 2004, 14:05:09
-  run.job.BaseName = "JOB1";
-  WriteObsHeader(run.ctx);
-  EXPECT_EQ(run.ObsLines(), (std::vector<std::string>{
+  const LocalTime started{2004, 3, 1, 14, 5, 9};
+  EXPECT_EQ(Lines(Written([&](ColumnWriter& w) { WriteObsHeader(w, "JOB1", started); })),
+            (std::vector<std::string>{
                                 "H 00 GEOPAK OBS file created from Surveyor Virozarud Binary files",
                                 "H 99 =====================================",
                                 "H 99 ",

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "testing/columns.h"
-#include "phase_fixture.h"
+#include "testing/lines.h"
 
 namespace polnex {
 namespace {
@@ -16,13 +16,11 @@ namespace {
 using testing::Cols;
 using testing::Written;
 using testing::Lines;
-using testing::PhaseRun;
 
 TEST(TrvHeader, BoxForJob1HasItsRightEdgeInColumn40) {
-  PhaseRun run;  // clock: 1 March 2004, 14:05:09
-  run.job.BaseName = "JOB1";
-  WriteTrvHeader(run.ctx);
-  const std::vector<std::string> lines = run.TrvLines();
+  const LocalTime started{2004, 3, 1, 14, 5, 9};
+  const std::vector<std::string> lines =
+      Lines(Written([&](ColumnWriter& w) { WriteTrvHeader(w, "JOB1", started); }));
   const std::string rule = "RE," + std::string(37, '=');
   const std::string empty = Cols({{1, "RE,="}, {40, "="}});
   EXPECT_EQ(lines, (std::vector<std::string>{
@@ -48,10 +46,10 @@ TEST(TrvHeader, BoxForJob1HasItsRightEdgeInColumn40) {
 }
 
 TEST(TrvHeader, LongJobNameMovesTheExtensionToANewLine) {
-  PhaseRun run;
-  run.job.BaseName = "SR12-A-NORTH";  // 12 characters: the name ends past column 33
-  WriteTrvHeader(run.ctx);
-  const std::vector<std::string> lines = run.TrvLines();
+  const LocalTime started{2004, 3, 1, 14, 5, 9};
+  // 12 characters: the name ends past column 33.
+  const std::vector<std::string> lines =
+      Lines(Written([&](ColumnWriter& w) { WriteTrvHeader(w, "SR12-A-NORTH", started); }));
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[5], "RE,=   TRANSLATED FROM: SR12-A-NORTH");
   EXPECT_EQ(lines[6], Cols({{33, ".HVD   ="}}));

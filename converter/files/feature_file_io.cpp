@@ -1,0 +1,63 @@
+#include "files/feature_file_io.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/phases.h"
+#include "core/run_context.h"
+#include "files/file_io.h"
+#include "formats/column_writer.h"
+
+namespace polnex {
+
+namespace {
+
+std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::vector<FeatureLine> ReadFeatureFile(const std::string& path) {
+  if (!FileExists(path)) return {};
+  return ParseFeatureText(AsText(ReadWholeFile(path)));
+}
+
+std::vector<FeatureRow> ReadFeatureRows(const std::string& path) {
+  if (!FileExists(path)) return {};
+  return FeatureRowsOf(AsText(ReadWholeFile(path)));
+}
+
+void WriteFeatureFile(const std::string& path, const std::vector<FeatureRow>& rows) {
+  AtomicFile file(path);
+  {
+    ColumnWriter out(file);
+    WriteFeatureRows(out, rows);
+    out.Flush();
+  }
+  file.Commit();
+}
+
+bool ReadPts(const std::string& pf_path, const std::string& ctx_path,
+             const std::string& comment_delim, ProgressSink& progress,
+             std::vector<std::string>& warnings) {
+  progress.SetLabel("Reading Point Names");
+  if (FileExists(pf_path)) return false;
+  std::optional<std::vector<std::uint8_t>> ctx_bytes;
+  if (FileExists(ctx_path)) ctx_bytes = ReadWholeFile(ctx_path);
+
+  RunOptions options;
+  options.CommentDelim = comment_delim;
+  RunContext ctx(options, progress);
+  std::optional<AtomicFile> file;
+  if (ctx_bytes) file.emplace(pf_path);
+  std::optional<std::span<const std::uint8_t>> ctx_span;
+  if (ctx_bytes) ctx_span = std::span<const std::uint8_t>(*ctx_bytes);
+  const bool built = BuildPointFeatures(ctx, ctx_span, ctx_path, file ? &*file : nullptr);
+  warnings.insert(warnings.end(), ctx.warnings.begin(), ctx.warnings.end());
+  if (built) file->Commit();
+  return built;
+}
+
+}  // namespace polnex
