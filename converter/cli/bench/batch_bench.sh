@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# How long a day's jobs take on the command line: COUNT copies of the example job, each
+# in a folder of its own, converted
+#   - by one polnex-convert with -j <processors>,
+#   - by one polnex-convert with -j 1,
+#   - by COUNT polnex-convert processes one after the other, as a script would.
+# Every way starts from the same files (the outputs of the way before are removed) and
+# must write the same bytes; each is timed ROUNDS times and the best time is shown.
+#
+#   converter/cli/bench/batch_bench.sh [PROGRAM [COUNT [ROUNDS]]]
+#
+# PROGRAM defaults to build/converter/cli/polnex-convert, COUNT to 1000, ROUNDS to 3.
+set -euo pipefail
+export LC_ALL=C  # a decimal point in $EPOCHREALTIME and in the figures
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../../.." && pwd)
+program=$(realpath "${1:-$source_dir/build/converter/cli/polnex-convert}")
+count=${2:-1000}
+rounds=${3:-3}
+processors=$(nproc)
+now="2026-12-21 17:30:00"
+
+[[ -x $program ]] || { echo "no program at $program (build it first)" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/polnex-batch-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+folders=()
+for ((i = 1; i <= count; ++i)); do
+  folder=$(printf '%s/job%04d' "$work" "$i")
+  mkdir "$folder"
+  cp "$source_dir"/examples/SR12-A.HVD "$source_dir"/examples/SR12-A.CTX \
+     "$source_dir"/examples/SR12-A.RTX "$folder"/
+  folders+=("$folder")
+done
+
+clean() { rm -f "$work"/job*/SR12-A.obs "$work"/job*/SR12-A.TRV "$work"/job*/SR12-A.pf; }
+outputs() { cat "$work"/job*/SR12-A.obs "$work"/job*/SR12-A.TRV "$work"/job*/SR12-A.pf | sha256sum; }
+
+parallel_run() { "$program" -q --trv --now "$now" -j "$processors" "${folders[@]}" >/dev/null; }
+serial_run() { "$program" -q --trv --now "$now" -j 1 "${folders[@]}" >/dev/null; }
+process_run() {
+  for folder in "${folders[@]}"; do "$program" -q --trv --now "$now" "$folder/SR12-A.HVD"; done
+}
+
+# The best wall time of ROUNDS runs, in seconds, into $best_time; the outputs' checksum
+# into $checksum.
+best() {
+  local run=$1 start end took
+  best_time=""
+  for ((r = 0; r < rounds; ++r)); do
+    clean
+    start=$EPOCHREALTIME
+    "$run"
+    end=$EPOCHREALTIME
+    took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+    if [[ -z $best_time ]] || awk -v t="$took" -v b="$best_time" 'BEGIN { exit !(t < b) }'; then
+      best_time=$took
+    fi
+  done
+  checksum=$(outputs)
+}
+
+best parallel_run; t_parallel=$best_time; sum_parallel=$checksum
+best serial_run; t_serial=$best_time; sum_serial=$checksum
+best process_run; t_process=$best_time; sum_process=$checksum
+
+if [[ $sum_parallel != "$sum_serial" || $sum_parallel != "$sum_process" ]]; then
+  echo "the three ways wrote different files" >&2
+  exit 1
+fi
+
+echo "$count jobs (the example job), $processors processors, best of $rounds"
+printf '%-44s %9s %11s %9s\n' "way" "seconds" "jobs/s" "ratio"
+row() {
+  awk -v way="$1" -v t="$2" -v n="$count" -v p="$t_parallel" \
+      'BEGIN { printf "%-44s %9.3f %11.0f %8.1fx\n", way, t, n / t, t / p }'
+}
+row "one process, -j $processors" "$t_parallel"
+row "one process, -j 1" "$t_serial"
+row "$count processes one after the other" "$t_process"
+echo "ratio: time of the way over the time of -j $processors; the outputs are identical"
