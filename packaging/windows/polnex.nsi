@@ -61,10 +61,8 @@ Var CommDir          ; the communications program's folder, without a trailing b
 Var CommDirGiven     ; 1 when /COMMDIR= named it
 Var ModuleCopy       ; full path of the module copied into CommDir, empty when none
 
-!ifdef POLNEX_ICON
-  !define MUI_ICON "${POLNEX_ICON}"
-  !define MUI_UNICON "${POLNEX_ICON}"
-!endif
+!define MUI_ICON "${POLNEX_ICON}"
+!define MUI_UNICON "${POLNEX_ICON}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
