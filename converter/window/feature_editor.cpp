@@ -84,17 +84,20 @@ FeatureRow& FeatureEditor::CurrentCells() { return current_ ? entries_[*current_
 void FeatureEditor::Load(const std::string& pf_path, const std::string& ctx_path,
                          const std::string& comment_delim, ProgressSink& progress,
                          std::vector<std::string>& warnings) {
+  const std::optional<std::size_t> current = current_;
   Fill({});
   ReadPts(pf_path, ctx_path, comment_delim, progress, warnings);
+  current_ = current;
   Fill(ReadFeatureRows(pf_path));
 }
 
 void FeatureEditor::Fill(std::vector<FeatureRow> entries) {
   entries_ = std::move(entries);
   spare_ = FeatureRow{};
-  current_.reset();
+  if (current_ && *current_ >= entries_.size()) current_.reset();
   last_match_.reset();
   ApplySort();
+  ShowCurrentRowInBoxes();
 }
 
 void FeatureEditor::SetRow(int row) {
@@ -112,7 +115,7 @@ void FeatureEditor::PointGrid1_Click(int row) {
 
 void FeatureEditor::ShowCurrentRowInBoxes() {
   const FeatureRow& cells = CurrentCells();
-  label_ = cells[kPointColumn];
+  label_ = cells[kPointColumn].empty() ? std::string(kNoPointLabel) : cells[kPointColumn];
   description_box_ = cells[kDescriptionColumn];
   comment_box_ = cells[kCommentColumn];
 }

@@ -35,6 +35,8 @@ class FeatureEditor {
   static constexpr int kHeadingRow = 0;
   static constexpr int kSpareRow = 1;
   static constexpr int kFirstDataRow = 2;
+  // The point label while the current row has no point (the spare row).
+  static constexpr std::string_view kNoPointLabel = "POINT";
 
   // The grid's heading texts, separated by "|"; each column is as wide as its heading.
   static constexpr std::string_view kGridFormat =
@@ -50,7 +52,8 @@ class FeatureEditor {
   int Row() const;
 
   // --- the edit boxes and the point label -------------------------------------
-  // They keep their texts between visits of the page.
+  // They show the current row: its point ("POINT" while the row has none, as the
+  // spare row), description and comment.
   const std::string& GridLabel1() const { return label_; }
   const std::string& GridText1() const { return description_box_; }
   const std::string& ComText1() const { return comment_box_; }
@@ -58,9 +61,10 @@ class FeatureEditor {
   // --- filling the grid -------------------------------------------------------
   // Each visit of the page rebuilds the grid: the data rows go, the spare row is
   // blanked, the point-feature file is built when it does not exist yet (ReadPts),
-  // and every entry of the file becomes a row. The current row returns to the spare
-  // row, so no keystroke can reach an entry the user has not chosen on this visit.
-  // Throws FileError.
+  // and every entry of the file becomes a row. The entry that was current stays
+  // current, found again by its place in file order (the spare row when the file now
+  // has fewer entries), and the label and boxes show it: a keystroke always changes
+  // the row they show. Throws FileError; the grid is then empty.
   void Load(const std::string& pf_path, const std::string& ctx_path,
             const std::string& comment_delim, ProgressSink& progress,
             std::vector<std::string>& warnings);
@@ -144,7 +148,7 @@ class FeatureEditor {
   };
   std::optional<LastMatch> last_match_;
 
-  std::string label_ = "POINT";
+  std::string label_ = std::string(kNoPointLabel);
   std::string description_box_ = "Description";
   std::string comment_box_ = "Comment";
 };

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <exception>
 
+#include <sys/stat.h>
+
 #include "core/progress.h"
+#include "files/file_io.h"
 #include "files/run.h"
 #include "core/run_options.h"
 #include "window/download_launcher.h"
@@ -21,9 +24,51 @@ constexpr std::string_view kNoVariableMessage =
     "The POLNEX environment variable is not set.  The variable should be "
     "KYNE_POLNEX_DIR={install path}";
 constexpr std::string_view kNoSelectionMessage = "Must Select a file before you can convert!";
+constexpr std::string_view kNoDownloadSelectionMessage =
+    "Must Select a file before you can download!";
 constexpr std::string_view kCompleteMessage = "The File Conversion is Complete";
 constexpr std::string_view kNoFeaturesMessage =
     "Cannot view the data without converting it first. ^_^";
+
+// What the settings file's three lines hold, for the messages about it.
+constexpr std::string_view kSettingsLines =
+    "It must hold three lines: the last project folder, the folder of the "
+    "communications program, and the name of that program's settings file there "
+    "(normally server.pvx).";
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The system's reason for a failed operation, as the error reports give it.
+std::string SystemReason(int error_number) {
+  return std::string(std::strerror(error_number)) + " (error " + std::to_string(error_number) + ")";
+}
+
+// The number of lines of a text file just written; nothing when it cannot be read.
+std::optional<std::size_t> LineCount(const std::string& path) {
+  try {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The most warnings a message box lists one by one; the rest are counted.
+constexpr std::size_t kListedWarnings = 12;
+
+// A folder at `path`; a trailing separator is allowed (a drive's root keeps its own).
+bool IsFolder(std::string path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\') &&
+         !(path.size() == 3 && path[1] == ':')) {
+    path.pop_back();
+  }
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 bool EndsInSeparator(const std::string& dir) {
   if (dir.empty()) return false;
@@ -72,9 +117,10 @@ class WindowProgress final : public ProgressSink {
 }  // namespace
 
 std::string ErrorReportText(const FileError& error) {
-  return "Error " + std::to_string(error.ErrorNumber()) + ": " +
-         std::strerror(error.ErrorNumber()) + "\n\nCannot " + error.Operation() + " " +
-         error.Path();
+  std::string text = error.what();
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
 }
 
 Form1::Form1(Form1View& view, Environment environment, const Clock* clock)
@@ -107,27 +153,37 @@ void Form1::Form_Load() {
   state_.InstallDir = dir;
 
   // A missing or short settings file is reported, and start-up goes on with the
-  // values it did hold; shutdown then writes a whole file again.
-  std::string last_project_dir;
+  // values it did hold. Shutdown leaves such a file alone: the user must see the
+  // fault again on the next start rather than find a blank file in its place.
   try {
     const Settings settings = ReadSettingsFile(SettingsPath());
-    last_project_dir = settings.lines[0];
+    state_.LastProjectDir = settings.lines[0];
     state_.CommDir = settings.lines[1];
     state_.CommSettingsName = settings.lines[2];
-    if (settings.lines_read < 3) {
-      ReportFileError(FileError("read line " + std::to_string(settings.lines_read + 1) + " of",
-                                SettingsPath(), ENODATA));
+    state_.SettingsRead = settings.lines_read == 3;
+    if (!state_.SettingsRead) {
+      view_.ShowMessage("The settings file " + Quoted(SettingsPath()) + " holds only " +
+                        Counted(static_cast<std::size_t>(settings.lines_read), "line", "lines") +
+                        ". " + std::string(kSettingsLines) +
+                        " The program leaves the file as it is.");
     }
   } catch (const FileError& error) {
-    ReportFileError(error);
+    view_.ShowMessage("Cannot read the settings file " + Quoted(SettingsPath()) + ": " +
+                      SystemReason(error.ErrorNumber()) + ". " + std::string(kSettingsLines) +
+                      " The program does not create it; make it before the next start.");
   }
-  view_.SetText(ControlId::file1, last_project_dir);
+  view_.SetText(ControlId::file1, state_.LastProjectDir);
 
-  view_.ShowPage(1);
+  ShowPage(1);
   for (std::string_view line : HelpLines()) view_.AddListItem(ControlId::HelpText1, line);
+  // The first control of the tab order, so Enter opens the file dialog at once.
+  view_.SetFocus(ControlId::GetFile);
 }
 
 void Form1::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (!state_.SettingsRead) return;
   try {
     WriteSettingsFile(SettingsPath(),
                       {state_.job.ProjectDir, state_.CommDir, state_.CommSettingsName});
@@ -136,25 +192,108 @@ void Form1::Form_Unload() {
   }
 }
 
+bool Form1::Form_QueryUnload() {
+  if (busy_) {
+    close_requested_ = true;
+    return false;
+  }
+  Form_Unload();
+  return true;
+}
+
+bool Form1::IsJobFileName(std::string_view path) {
+  constexpr std::string_view kExtension = ".hvd";
+  if (path.size() <= kExtension.size()) return false;
+  const std::string_view ext = path.substr(path.size() - kExtension.size());
+  for (std::size_t i = 0; i < ext.size(); ++i) {
+    const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? static_cast<char>(ext[i] - 'A' + 'a') : ext[i];
+    if (c != kExtension[i]) return false;
+  }
+  const char before = path[path.size() - kExtension.size() - 1];
+  return before != '/' && before != '\\';
+}
+
+std::string Form1::JobNameRefusal(const std::string& path) {
+  const std::size_t sep = path.find_last_of("\\/");
+  const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+  const std::string folder = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+  if (name.find_first_of("*?") != std::string::npos) {
+    return Quoted(name) + " is a pattern, not a file name. Type the name of the job's raw file.";
+  }
+  if (name.empty() || IsFolder(path)) {
+    return Quoted(path) + " is a folder. Choose or type the name of the job's raw file in it.";
+  }
+  if (!folder.empty() && !IsFolder(folder)) {
+    return "The folder " + Quoted(folder) + " does not exist. Choose an existing folder for the job.";
+  }
+  return {};
+}
+
 void Form1::GetFile_Click() {
   OpenDialogRequest request;
   request.filters = FileFilters();
   request.selected_filter = 2;  // the raw observation files
   request.initial_dir = view_.Text(ControlId::file1);
   request.initial_name = state_.ChosenName;
+  request.refusal = &JobNameRefusal;
 
-  const std::optional<std::string> chosen = view_.ShowOpenDialog(request);
-  if (!chosen) return;
+  // A view whose dialog cannot refuse a name itself gets the same answer afterwards,
+  // and the dialog again.
+  for (;;) {
+    const std::optional<std::string> chosen = view_.ShowOpenDialog(request);
+    if (!chosen) return;
+    const std::string refusal = JobNameRefusal(*chosen);
+    if (refusal.empty()) {
+      ChooseJob(*chosen);
+      return;
+    }
+    view_.ShowMessage(refusal);
+  }
+}
 
-  view_.SetText(ControlId::file1, *chosen);
-  state_.job = DeriveJob(*chosen);
-  const std::size_t sep = chosen->find_last_of("\\/");
-  state_.ChosenName = sep == std::string::npos ? *chosen : chosen->substr(sep + 1);
+void Form1::Form_DragDrop(const std::string& path) {
+  if (busy_) return;
+  if (!IsJobFileName(path)) {
+    view_.ShowMessage(Quoted(path) + " is not a raw observation file (.hvd).");
+    return;
+  }
+  const std::string refusal = JobNameRefusal(path);
+  if (!refusal.empty()) {
+    view_.ShowMessage(refusal);
+    return;
+  }
+  ChooseJob(path);
+}
+
+void Form1::ChooseJob(const std::string& chosen) {
+  view_.SetText(ControlId::file1, chosen);
+  state_.job = DeriveJob(chosen);
+  const std::size_t sep = chosen.find_last_of("\\/");
+  state_.ChosenName = sep == std::string::npos ? chosen : chosen.substr(sep + 1);
   view_.SetText(ControlId::Suffix1, state_.job.RunSuffix);
   state_.CommentDelim = view_.Text(ControlId::CommentCode1);
   state_.CurveCode = view_.Text(ControlId::Curvecode1);
   // The job's files are not touched here: the conversion reads the raw files and
   // writes its outputs itself, so choosing a name never empties an earlier OBS file.
+}
+
+std::string CompletionText(const RunResult& result) {
+  std::string message(kCompleteMessage);
+  if (!result.written.empty()) {
+    message += "\n\nFiles written:";
+    for (const std::string& path : result.written) {
+      message += "\n" + path;
+      if (const auto lines = LineCount(path)) message += " (" + Counted(*lines, "record", "records") + ")";
+    }
+  }
+  if (result.warnings.empty()) return message;
+  message += "\n\n" + Counted(result.warnings.size(), "warning", "warnings") + ":";
+  const std::size_t listed = std::min(result.warnings.size(), kListedWarnings);
+  for (std::size_t i = 0; i < listed; ++i) message += "\n" + result.warnings[i];
+  if (listed < result.warnings.size()) {
+    message += "\n... and " + std::to_string(result.warnings.size() - listed) + " more.";
+  }
+  return message;
 }
 
 void Form1::Convert_Click() {
@@ -179,11 +318,7 @@ void Form1::Convert_Click() {
   view_.SetInputEnabled(false);
   WindowProgress progress(view_);
   try {
-    const RunResult result = RunConversion(state_.job, options, progress, clock_);
-    std::string message(kCompleteMessage);
-    if (!result.warnings.empty()) message += "\n";
-    for (const std::string& warning : result.warnings) message += "\n" + warning;
-    view_.ShowMessage(message);
+    view_.ShowMessage(CompletionText(RunConversion(state_.job, options, progress, clock_)));
   } catch (const FileError& error) {
     ReportFileError(error);
   } catch (const std::exception& error) {
@@ -195,22 +330,55 @@ void Form1::Convert_Click() {
   view_.SetText(ControlId::Plabel, "");
   busy_ = false;
   view_.SetInputEnabled(true);
+  if (close_requested_) {
+    // The user closed the window while the run went on.
+    Form_Unload();
+    view_.CloseWindow();
+    return;
+  }
+  view_.SetFocus(ControlId::Convert);
 }
 
 void Form1::DownLoad_Click() {
+  if (state_.job.PfPath.empty()) {
+    view_.ShowMessage(kNoDownloadSelectionMessage);
+    return;
+  }
+  // The communications program's folder and settings name come from the settings
+  // file; without them there is nothing to copy or start.
+  if (state_.CommDir.empty() || state_.CommSettingsName.empty()) {
+    const bool dir = state_.CommDir.empty();
+    view_.ShowMessage("Cannot start the download: line " + std::string(dir ? "2" : "3") +
+                      " of the settings file " + Quoted(SettingsPath()) + " is empty. " +
+                      (dir ? "It must name the folder of the communications program."
+                           : "It must name the communications program's settings file "
+                             "(normally server.pvx)."));
+    return;
+  }
+  const DownloadSettings settings{state_.CommDir, state_.CommSettingsName, state_.job.ProjectDir};
   try {
-    polnex::DownLoad({state_.CommDir, state_.CommSettingsName, state_.job.ProjectDir});
+    polnex::DownLoad(settings);
   } catch (const FileError& error) {
     ReportFileError(error);
+    return;
   }
+  view_.SetText(ControlId::Plabel,
+                "Communications program started: " + DownloadPathsFor(settings).Program);
+}
+
+void Form1::ShowPage(int page) {
+  page_ = page;
+  view_.ShowPage(page);
 }
 
 void Form1::EnterFeaturePage() {
   if (state_.job.PfPath.empty()) {
     view_.ShowMessage(kNoFeaturesMessage);
+    // The page that was showing stays, and its tab is marked again.
+    ShowPage(page_);
     return;
   }
-  view_.ShowPage(2);
+  ShowPage(2);
   // Rebuilt from the file on every visit: edits not saved with "Done" are dropped, and
   // the file is built from the point-name file the first time.
   WindowProgress progress(view_);
@@ -219,12 +387,16 @@ void Form1::EnterFeaturePage() {
     editor_.Load(state_.job.PfPath, FindJobFile(state_.job.CtxPath), state_.CommentDelim,
                  progress, warnings);
   } catch (const FileError& error) {
+    view_.SetProgress(0);
+    view_.SetText(ControlId::Plabel, "");
+    ShowEditorBoxes();
     view_.ShowFeatureGrid(editor_);
     ReportFileError(error);
     return;
   }
   view_.SetProgress(0);
   view_.SetText(ControlId::Plabel, "");
+  ShowEditorBoxes();
   view_.ShowFeatureGrid(editor_);
   if (!warnings.empty()) {
     std::string message;
@@ -235,20 +407,19 @@ void Form1::EnterFeaturePage() {
 
 void Form1::TabStrip1_Click(int tab) {
   switch (tab) {
-    case 1:
-      view_.ShowPage(1);
-      // The file name box shows the last project folder again, as the settings file
-      // holds it.
-      try {
-        view_.SetText(ControlId::file1, ReadSettingsFile(SettingsPath()).lines[0]);
-      } catch (const FileError& error) {
-        ReportFileError(error);
-      }
-      break;
+    case 1: ShowFirstPage(); break;
     case 2: EnterFeaturePage(); break;
-    case 3: view_.ShowPage(3); break;
+    case 3: ShowPage(3); break;
     default: break;
   }
+}
+
+void Form1::ShowFirstPage() {
+  ShowPage(1);
+  // The file name box shows the folder that line 1 of the settings file will hold:
+  // the chosen job's, or before any choice the one read at start-up.
+  view_.SetText(ControlId::file1,
+                state_.job.PfPath.empty() ? state_.LastProjectDir : state_.job.ProjectDir);
 }
 
 void Form1::ShowEditorBoxes() {
@@ -290,8 +461,7 @@ void Form1::Command1_Click() {
     ReportFileError(error);
     return;
   }
-  // The first page shows; the tab strip keeps its marked tab.
-  view_.ShowPage(1);
+  ShowFirstPage();
 }
 
 void Form1::PointGrid1_HeadClick(int column) {

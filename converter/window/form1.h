@@ -11,6 +11,7 @@
 
 #include "files/file_error.h"
 #include "files/job.h"
+#include "files/run.h"
 #include "formats/number_text.h"
 #include "window/feature_editor.h"
 #include "window/form1_view.h"
@@ -34,6 +35,8 @@ struct WindowState {
   std::string CommentDelim;       // copies of the two field-code boxes, taken by a
   std::string CurveCode;          // selection and again by each conversion
   std::string ChosenName = "file.hvd";  // the file dialog's preselected name
+  std::string LastProjectDir;    // settings line 1 as read at start-up
+  bool SettingsRead = false;     // all three lines were read at start-up
 };
 
 class Form1 {
@@ -45,8 +48,25 @@ class Form1 {
   explicit Form1(Form1View& view, Environment environment = {}, const Clock* clock = nullptr);
 
   void Form_Load();
+  // Shutdown: rewrites the settings file, but only when start-up read it whole (the
+  // program never creates it, and never hides a missing or short one behind a
+  // blank one). Runs once; later calls do nothing.
   void Form_Unload();
+  // The user asks to close the window. Returns true when the view may close it now
+  // (Form_Unload has run). During a conversion it returns false and keeps the
+  // request: when the run has ended, Form1 does the shutdown and asks the view to
+  // CloseWindow().
+  bool Form_QueryUnload();
   void GetFile_Click();
+  // A file dropped onto the window: a job file (see IsJobFileName) is chosen as if it
+  // had been picked in the file dialog; anything else is refused with a message.
+  void Form_DragDrop(const std::string& path);
+  // A raw observation file by its name: ends in ".hvd", in any case.
+  static bool IsJobFileName(std::string_view path);
+  // Why a name accepted in the file dialog cannot name a job (wildcard characters,
+  // no file name, a folder, a folder that does not exist), or empty when it can. A
+  // name that does not exist yet in an existing folder can: the download writes it.
+  static std::string JobNameRefusal(const std::string& path);
   void Convert_Click();
   void DownLoad_Click();
   void TabStrip1_Click(int tab);  // 1, 2 or 3
@@ -71,6 +91,8 @@ class Form1 {
   const FeatureEditor& Editor() const { return editor_; }
 
   const WindowState& State() const { return state_; }
+  // The page that shows: 1, 2 or 3.
+  int Page() const { return page_; }
   std::string SettingsPath() const;
   // A conversion is running: the front end must not close the window or start
   // another handler now.
@@ -81,6 +103,9 @@ class Form1 {
 
  private:
   void ReportFileError(const FileError& error);
+  void ChooseJob(const std::string& path);
+  void ShowPage(int page);
+  void ShowFirstPage();
   void EnterFeaturePage();
   void ShowEditorBoxes();
 
@@ -89,11 +114,18 @@ class Form1 {
   const Clock& clock_;
   WindowState state_;
   FeatureEditor editor_;
+  int page_ = 1;
   bool busy_ = false;
+  bool close_requested_ = false;
+  bool unloaded_ = false;
 };
 
-// The top-level error report: the platform's error number and text, then what was
-// being done to which path.
+// The top-level error report: one sentence saying what could not be done to which
+// path, with the system's reason and error number.
 std::string ErrorReportText(const FileError& error);
+
+// The completion message of a run: the files written, each with its path and its
+// number of records (lines), and the warnings, the first dozen of them listed.
+std::string CompletionText(const RunResult& result);
 
 }  // namespace polnex::shell

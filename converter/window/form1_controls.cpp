@@ -46,12 +46,16 @@ constexpr std::array<ControlEntry, kControlCount> kControls = {{
 
     {C::Frame3, "Frame3", K::Frame, C::Form1, "", "", {240, 600, 4695, 4215}},
     {C::GridLabel1, "GridLabel1", K::Label, C::Frame3, "POINT", "", {240, 240, 855, 255}},
-    {C::GridText1, "GridText1", K::TextBox, C::Frame3, "Description", "", {1200, 240, 975, 285}},
-    {C::ComText1, "ComText1", K::TextBox, C::Frame3, "Comment", "", {2280, 240, 2175, 285}},
+    {C::GridText1, "GridText1", K::TextBox, C::Frame3, "Description",
+     "Description of the chosen point (Alt+S)", {1200, 240, 975, 285}},
+    {C::ComText1, "ComText1", K::TextBox, C::Frame3, "Comment",
+     "Comment of the chosen point (Alt+T)", {2280, 240, 2175, 285}},
     {C::PointGrid1, "PointGrid1", K::Grid, C::Frame3, "", "", {120, 600, 4455, 3015}},
-    {C::Command1, "Command1", K::PushButton, C::Frame3, "Done", "", {1800, 3720, 1095, 375}},
+    {C::Command1, "Command1", K::PushButton, C::Frame3, "&Done", "", {1800, 3720, 1095, 375}},
 
-    {C::Frame4, "Frame4", K::Frame, C::Form1, "ZUR Conversion Help", "", {360, 480, 4695, 4455}},
+    // As far in from the tab strip's right edge as the other two pages, so its frame
+    // is not cut off there.
+    {C::Frame4, "Frame4", K::Frame, C::Form1, "ZUR Conversion Help", "", {240, 480, 4695, 4455}},
     {C::HelpText1, "HelpText1", K::ListBox, C::Frame4, "", "", {120, 240, 4455, 3960}},
 }};
 
@@ -68,6 +72,31 @@ static_assert(InIdOrder(), "the control table must follow the order of ControlId
 const std::array<ControlEntry, kControlCount>& Form1Controls() { return kControls; }
 
 const ControlEntry& Entry(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
+
+unsigned GrowOf(ControlId id) {
+  switch (id) {
+    case C::TabStrip1:
+    case C::Frame2:
+    case C::Frame3:
+    case C::Frame4:
+    case C::PointGrid1:
+    case C::HelpText1: return kGrowWidth | kGrowHeight;
+    case C::file1:
+    case C::ProgressBar:
+    case C::Plabel:
+    case C::ComText1: return kGrowWidth;
+    case C::Command1: return kFollowBottom | kKeepCentred;
+    default: return kFixed;
+  }
+}
+
+char AccessKeyOf(ControlId id) {
+  switch (id) {
+    case C::GridText1: return 'S';
+    case C::ComText1: return 'T';
+    default: return 0;
+  }
+}
 
 ControlId PageFrame(int page) {
   switch (page) {

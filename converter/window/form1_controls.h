@@ -80,6 +80,23 @@ struct ControlEntry {
 const std::array<ControlEntry, kControlCount>& Form1Controls();
 const ControlEntry& Entry(ControlId id);
 
+// How a control follows the window when the user makes it larger than its starting
+// size (it never gets smaller): the tab strip, the pages, the grid and the help list
+// take the extra room, so the grid shows more rows; the buttons under the grid move
+// down with its bottom and stay centred under it. Flags of GrowOf().
+enum GrowFlags : unsigned {
+  kFixed = 0,
+  kGrowWidth = 1,      // the right edge moves with the window's
+  kGrowHeight = 2,     // the bottom edge moves with the window's
+  kFollowBottom = 4,   // moves down with the window's bottom edge
+  kKeepCentred = 8,    // moves right by half the extra width
+};
+unsigned GrowOf(ControlId id);
+
+// The access key (Alt+letter) of a text box that has no caption of its own to carry
+// one; its tooltip names the key. 0 for every other control.
+char AccessKeyOf(ControlId id);
+
 // The pages of the tab strip, in order; the page of tab i is the frame PageFrame(i).
 inline constexpr std::array<std::string_view, 3> kTabCaptions = {
     "Download && Conversion", "Edit Features", "Help"};

@@ -3,6 +3,7 @@
 // states, message boxes, the file dialog, the progress display and the pages. A
 // front end implements it with its toolkit; the tests implement it in memory.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct OpenDialogRequest {
   int selected_filter = 1;      // 1-based entry of `filters` shown first
   std::string initial_dir;      // the text of the file name box; empty: the dialog's default
   std::string initial_name;     // the name preselected in the dialog
+  // Asked with the full path when the user accepts a name: an empty answer takes it,
+  // any other text is shown in a message box and the dialog stays open for another
+  // name (a wildcard pattern, or a folder that does not exist, cannot be a job).
+  std::function<std::string(const std::string& path)> refusal;
 };
 
 class Form1View {
@@ -50,13 +55,23 @@ class Form1View {
 
   // The progress bar's value, 0 to 100.
   virtual void SetProgress(int percent) = 0;
-  // Makes the page of tab 1, 2 or 3 the visible one; the tab strip's marked tab is
-  // the user's and is not changed here.
+  // Makes the page of tab 1, 2 or 3 the visible one and marks its tab in the tab
+  // strip, so the marked tab is always the page that shows. Marking the tab here is
+  // not a click: it must not come back as TabStrip1_Click.
   virtual void ShowPage(int page) = 0;
+  // Gives the keyboard focus to a control (the first control of the tab order at
+  // start, Convert after a conversion).
+  virtual void SetFocus(ControlId control) = 0;
+  // Closes the window for good: Form1 has done its shutdown (the settings file).
+  // A close the user asked for during a conversion comes here once the run ends.
+  virtual void CloseWindow() = 0;
   // While a conversion runs the user can change nothing and start nothing.
   virtual void SetInputEnabled(bool enabled) = 0;
-  // Shows the changed texts and progress now, while a handler is still running,
-  // without taking any input from the user.
+  // Shows the changed texts and progress now, while a handler is still running. No
+  // control takes input meanwhile (SetInputEnabled), but a request to close the
+  // window must get through to Form1::Form_QueryUnload, which keeps it for the end
+  // of the run: a close must never be dropped or held back until a message box that
+  // then swallows it.
   virtual void Refresh() = 0;
 
   // The point-feature grid of the "Edit Features" page shows `grid`: every row again

@@ -15,16 +15,15 @@
 #include <cmath>
 
 #include "window/form1.h"
+#include "window/qt/qt_text.h"
 
 namespace polnex::shell {
 
 namespace {
 
-// The point-feature file is in the system's code page.
-QString ToQt(std::string_view text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string FromQt(const QString& text) { return text.toLocal8Bit().toStdString(); }
+// The point-feature file is single-byte Windows-1252 text.
+QString ToQt(std::string_view text) { return FromWindows1252(text); }
+std::string FromQt(const QString& text) { return ToWindows1252(text); }
 
 // The grid's row 0 is its heading row, which Qt keeps apart as the header: the
 // spare row 1 is the table's first row.
@@ -122,14 +121,21 @@ FeaturePage::FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineE
   table_->setHorizontalHeaderLabels(headings);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table_->horizontalHeader()->setSectionsClickable(true);
-  table_->horizontalHeader()->setStretchLastSection(false);
+  // The comment column takes the rest of the grid's width.
+  table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->hide();  // no fixed column
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   // Descriptions and comments are edited in the boxes above; the point never.
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setWordWrap(false);
-  table_->setTextElideMode(Qt::ElideNone);
+  // A long description or comment ends in an ellipsis; its tooltip shows it whole.
+  table_->setTextElideMode(Qt::ElideRight);
+  // Tab and Shift+Tab leave the grid for the next and previous control; the arrow
+  // keys move the current row, and the boxes follow it.
+  table_->setTabKeyNavigation(false);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->setRowCount(1);  // the spare row
   SizeColumnsToHeadings();
   table_->viewport()->installEventFilter(this);
@@ -163,8 +169,9 @@ FeaturePage::FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineE
     find_dialog_->FindText()->setFocus();
     find_dialog_->FindText()->selectAll();
   });
+  // Whenever the page shows, wherever the focus is (the tab strip included).
   auto* find_shortcut = new QShortcut(QKeySequence::Find, frame);
-  find_shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+  find_shortcut->setContext(Qt::WindowShortcut);
   connect(find_shortcut, &QShortcut::activated, find_button_, &QPushButton::click);
   connect(file_order_button_, &QPushButton::clicked, this, [this] { form_.ShowFileOrder(); });
 }
@@ -206,10 +213,14 @@ void FeaturePage::FillRow(const FeatureEditor& grid, int row) {
     const QString text = ToQt(grid.TextMatrix(row, column));
     QTableWidgetItem* item = table_->item(table_row, column);
     if (!item) {
-      table_->setItem(table_row, column, new QTableWidgetItem(text));
+      item = new QTableWidgetItem(text);
+      table_->setItem(table_row, column, item);
     } else if (item->text() != text) {
       item->setText(text);
     }
+    // The whole text, for a cell too narrow for it.
+    const QString tip = column == FeatureEditor::kPointColumn ? QString() : text.trimmed();
+    if (item->toolTip() != tip) item->setToolTip(tip);
   }
 }
 
@@ -253,14 +264,21 @@ void FeaturePage::ShowRow(const FeatureEditor& grid, int row) {
   showing_ = false;
 }
 
-void FeaturePage::Place(double pixels_per_twip) {
+void FeaturePage::SetInputEnabled(bool enabled) {
+  find_button_->setEnabled(enabled);
+  file_order_button_->setEnabled(enabled);
+  find_dialog_->setEnabled(enabled);
+}
+
+void FeaturePage::Place(double pixels_per_twip, QSize extra) {
   auto px = [pixels_per_twip](int twips) { return static_cast<int>(std::lround(twips * pixels_per_twip)); };
   // Wider than its twips only when its caption would not fit, keeping its centre.
-  auto place = [&px](QWidget* widget, ButtonPlace t) {
+  auto place = [&px, extra](QWidget* widget, ButtonPlace t) {
     const int left = px(t.left), top = px(t.top);
     const int width = px(t.left + t.width) - left;
     const int needed = std::max(width, widget->sizeHint().width());
-    widget->setGeometry(left - (needed - width) / 2, top, needed, px(t.top + t.height) - top);
+    widget->setGeometry(left - (needed - width) / 2 + extra.width() / 2, top + extra.height(), needed,
+                        px(t.top + t.height) - top);
   };
   place(find_button_, kFindPlace);
   place(file_order_button_, kFileOrderPlace);

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QSize>
 
 #include "window/feature_editor.h"
 
@@ -60,8 +61,12 @@ class FeaturePage final : public QObject {
   void ShowGrid(const FeatureEditor& grid);
   void ShowRow(const FeatureEditor& grid, int row);
 
-  // Places the page's added buttons at their twips, as the window places its controls.
-  void Place(double pixels_per_twip);
+  // Places the page's added buttons at their twips, as the window places its controls;
+  // `extra` is how much larger than its starting size the window is, and the buttons
+  // follow "Done" down and stay centred as it does.
+  void Place(double pixels_per_twip, QSize extra);
+  // While a conversion runs nothing here takes input either, the find dialog included.
+  void SetInputEnabled(bool enabled);
 
   QTableWidget* Table() const { return table_; }
   QPushButton* FindButton() const { return find_button_; }

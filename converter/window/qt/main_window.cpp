@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -12,27 +14,77 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTabWidget>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
-#include "window/qt/feature_page.h"
 #include "window/help_text.h"
+#include "window/qt/feature_page.h"
+#include "window/qt/qt_text.h"
 
 namespace polnex::shell {
 
 namespace {
 
-// The files and the texts are in the system's code page.
-QString ToQt(std::string_view text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+QString ToQt(std::string_view text) { return FromSystemText(text); }
+
+// The controls whose texts go into the outputs, or come from the job's files.
+bool HoldsOutputText(ControlId id) {
+  switch (id) {
+    case ControlId::Prefix1:
+    case ControlId::Curvecode1:
+    case ControlId::Suffix1:
+    case ControlId::CommentCode1:
+    case ControlId::GridLabel1:
+    case ControlId::GridText1:
+    case ControlId::ComText1: return true;
+    default: return false;
+  }
 }
-std::string FromQt(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QString ToQt(ControlId id, std::string_view text) {
+  return HoldsOutputText(id) ? FromWindows1252(text) : FromSystemText(text);
+}
+std::string FromQt(ControlId id, const QString& text) {
+  return HoldsOutputText(id) ? ToWindows1252(text) : ToSystemText(text);
+}
+
+// The file dialog, which turns down a name that cannot be a job and stays open.
+class JobFileDialog final : public QFileDialog {
+ public:
+  JobFileDialog(QWidget* parent, std::function<std::string(const std::string&)> refusal)
+      : QFileDialog(parent), refusal_(std::move(refusal)) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    // A folder is opened, as the dialog does on its own.
+    if (refusal_ && !files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+      const std::string refusal = refusal_(ToSystemText(QDir::toNativeSeparators(files.first())));
+      if (!refusal.empty()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("POLNEX"), ToQt(refusal), QMessageBox::Ok,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  std::function<std::string(const std::string&)> refusal_;
+};
 
 // The twips were laid out for an 8.25 pt font; the Convert caption is 9.75 pt bold.
 QFont ConvertFont(const QFont& base) {
@@ -80,6 +132,41 @@ MainWindow::MainWindow(Form1::Environment environment, const Clock* clock, QWidg
                                   static_cast<QPushButton*>(Widget(ControlId::Command1)));
   ApplyLayout();
   ConnectEvents();
+  SetTabOrder();
+  setAcceptDrops(true);
+
+  // The two edit boxes have no caption to carry an access key; their tooltips name it.
+  for (ControlId id : {ControlId::GridText1, ControlId::ComText1}) {
+    auto* box = static_cast<QLineEdit*>(Widget(id));
+    auto* key = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(AccessKeyOf(id))), box);
+    key->setContext(Qt::WindowShortcut);  // only while its page shows
+    connect(key, &QShortcut::activated, box, [box] {
+      box->setFocus(Qt::ShortcutFocusReason);
+      box->selectAll();
+    });
+  }
+}
+
+void MainWindow::SetTabOrder() {
+  // Each page's controls in reading order, then the tab strip: the first control of
+  // the first page (Filename) is the first of the window. Hidden pages are skipped.
+  const ControlId order[] = {ControlId::GetFile,    ControlId::file1,        ControlId::DownLoad,
+                             ControlId::EM1,        ControlId::EM2,          ControlId::Prefix1,
+                             ControlId::Curvecode1, ControlId::Suffix1,      ControlId::CommentCode1,
+                             ControlId::Convert,    ControlId::OptionOBS,    ControlId::GridText1,
+                             ControlId::ComText1};
+  QWidget* previous = nullptr;
+  auto chain = [&previous](QWidget* next) {
+    if (previous) QWidget::setTabOrder(previous, next);
+    previous = next;
+  };
+  for (ControlId id : order) chain(Widget(id));
+  chain(feature_page_->Table());
+  chain(feature_page_->FindButton());
+  chain(Widget(ControlId::Command1));
+  chain(feature_page_->FileOrderButton());
+  chain(Widget(ControlId::HelpText1));
+  chain(TabStrip()->tabBar());
 }
 
 QTabWidget* MainWindow::TabStrip() const {
@@ -112,7 +199,7 @@ void MainWindow::BuildControls() {
         break;
       }
       case ControlKind::PushButton: widget = new QPushButton(ToQt(control.text), parent); break;
-      case ControlKind::TextBox: widget = new QLineEdit(ToQt(control.text), parent); break;
+      case ControlKind::TextBox: widget = new QLineEdit(ToQt(control.id, control.text), parent); break;
       case ControlKind::OptionButton: {
         auto* button = new QRadioButton(ToQt(control.text), parent);
         button->setChecked(control.set);
@@ -158,15 +245,15 @@ void MainWindow::ConnectEvents() {
   auto button = [this](ControlId id) { return static_cast<QPushButton*>(Widget(id)); };
   connect(button(ControlId::GetFile), &QPushButton::clicked, this, [this] { form_.GetFile_Click(); });
   connect(button(ControlId::DownLoad), &QPushButton::clicked, this, [this] { form_.DownLoad_Click(); });
-  connect(button(ControlId::Convert), &QPushButton::clicked, this, [this] {
-    form_.Convert_Click();
-    if (close_pending_) close();
-  });
+  connect(button(ControlId::Convert), &QPushButton::clicked, this, [this] { form_.Convert_Click(); });
 
-  // A tab's Click comes with every press on a tab, also on the one already marked
-  // (after "Done" the first page shows while "Edit Features" stays marked).
+  // A tab's Click comes with every press on a tab, also on the one already marked,
+  // and with a change of tab by the keyboard; not when the window marks the tab of
+  // the page it shows.
   QTabWidget* tabs = TabStrip();
-  connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { form_.TabStrip1_Click(index + 1); });
+  connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    if (!marking_tab_) form_.TabStrip1_Click(index + 1);
+  });
   connect(tabs, &QTabWidget::tabBarClicked, this, [this, tabs](int index) {
     if (index >= 0 && index == tabs->currentIndex()) form_.TabStrip1_Click(index + 1);
   });
@@ -248,6 +335,7 @@ double MainWindow::ScaleForTexts() const {
   return scale;
 }
 
+// The control's place at the window's starting size.
 QRect MainWindow::Place(const ControlEntry& control) const {
   Twips t = control.place;
   if (control.id == ControlId::Plabel) {
@@ -263,14 +351,64 @@ QRect MainWindow::Place(const ControlEntry& control) const {
 void MainWindow::ApplyLayout() {
   Widget(ControlId::Convert)->setFont(ConvertFont(font()));
   pixels_per_twip_ = ScaleForTexts();
+  default_size_ = Place(Entry(ControlId::Form1)).size();
+  setMinimumSize(default_size_);
+  // The starting size is the drawn one; a window the user made larger stays so.
+  resize(sized_ ? size().expandedTo(default_size_) : default_size_);
+  sized_ = true;
+  PlaceControls();
+}
+
+void MainWindow::PlaceControls() {
+  const QSize extra = (size() - default_size_).expandedTo(QSize(0, 0));
   for (const ControlEntry& control : Form1Controls()) {
-    if (control.kind == ControlKind::Window) {
-      setFixedSize(Place(control).size());
-    } else {
-      Widget(control.id)->setGeometry(Place(control));
-    }
+    if (control.kind == ControlKind::Window) continue;
+    QRect place = Place(control);
+    const unsigned grow = GrowOf(control.id);
+    if (grow & kGrowWidth) place.setWidth(place.width() + extra.width());
+    if (grow & kGrowHeight) place.setHeight(place.height() + extra.height());
+    if (grow & kFollowBottom) place.translate(0, extra.height());
+    if (grow & kKeepCentred) place.translate(extra.width() / 2, 0);
+    Widget(control.id)->setGeometry(place);
   }
-  if (feature_page_) feature_page_->Place(pixels_per_twip_);
+  // A label beside a lower text box keeps its text on the box's line.
+  for (const ControlEntry& label : Form1Controls()) {
+    if (label.kind != ControlKind::Label) continue;
+    int bottom_margin = 0;
+    for (const ControlEntry& box : Form1Controls()) {
+      if (box.kind == ControlKind::TextBox && box.container == label.container &&
+          box.place.top == label.place.top && box.place.height < label.place.height) {
+        bottom_margin = Widget(label.id)->height() - Widget(box.id)->height();
+      }
+    }
+    Widget(label.id)->setContentsMargins(0, 0, 0, bottom_margin);
+  }
+  if (feature_page_) feature_page_->Place(pixels_per_twip_, extra);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (sized_) PlaceControls();
+}
+
+QString MainWindow::DraggedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().first();
+  return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : QString();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QString file = DraggedFile(event->mimeData());
+  if (!form_.Busy() && !file.isEmpty() && Form1::IsJobFileName(ToSystemText(file))) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString file = DraggedFile(event->mimeData());
+  if (file.isEmpty() || form_.Busy()) return;
+  event->acceptProposedAction();
+  form_.Form_DragDrop(ToSystemText(file));
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -282,26 +420,31 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A running conversion is not cut short; the window closes once it is done.
-  if (form_.Busy()) {
-    close_pending_ = true;
+  // A running conversion is not cut short: Form1 keeps the request and closes the
+  // window once the run is done.
+  if (closing_ || form_.Form_QueryUnload()) {
+    closing_ = true;
+    event->accept();
+  } else {
     event->ignore();
-    return;
   }
-  form_.Form_Unload();
-  event->accept();
+}
+
+void MainWindow::CloseWindow() {
+  closing_ = true;
+  close();
 }
 
 std::string MainWindow::Text(ControlId control) const {
   QWidget* widget = Widget(control);
   switch (Entry(control).kind) {
-    case ControlKind::Window: return FromQt(windowTitle());
-    case ControlKind::Frame: return FromQt(static_cast<QGroupBox*>(widget)->title());
-    case ControlKind::Label: return FromQt(static_cast<QLabel*>(widget)->text());
-    case ControlKind::TextBox: return FromQt(static_cast<QLineEdit*>(widget)->text());
+    case ControlKind::Window: return FromQt(control, windowTitle());
+    case ControlKind::Frame: return FromQt(control, static_cast<QGroupBox*>(widget)->title());
+    case ControlKind::Label: return FromQt(control, static_cast<QLabel*>(widget)->text());
+    case ControlKind::TextBox: return FromQt(control, static_cast<QLineEdit*>(widget)->text());
     case ControlKind::PushButton:
     case ControlKind::OptionButton:
-    case ControlKind::CheckBox: return FromQt(static_cast<QAbstractButton*>(widget)->text());
+    case ControlKind::CheckBox: return FromQt(control, static_cast<QAbstractButton*>(widget)->text());
     default: return {};
   }
 }
@@ -311,11 +454,17 @@ void MainWindow::SetText(ControlId control, std::string_view text) {
   switch (Entry(control).kind) {
     case ControlKind::Window: setWindowTitle(ToQt(text)); break;
     case ControlKind::Frame: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
-    case ControlKind::Label: static_cast<QLabel*>(widget)->setText(ToQt(text)); break;
-    case ControlKind::TextBox: static_cast<QLineEdit*>(widget)->setText(ToQt(text)); break;
+    case ControlKind::Label: {
+      auto* label = static_cast<QLabel*>(widget);
+      label->setText(ToQt(control, text));
+      // A text longer than the label (a program's path) can be read whole here.
+      label->setToolTip(label->sizeHint().width() > label->width() ? label->text() : QString());
+      break;
+    }
+    case ControlKind::TextBox: static_cast<QLineEdit*>(widget)->setText(ToQt(control, text)); break;
     case ControlKind::PushButton:
     case ControlKind::OptionButton:
-    case ControlKind::CheckBox: static_cast<QAbstractButton*>(widget)->setText(ToQt(text)); break;
+    case ControlKind::CheckBox: static_cast<QAbstractButton*>(widget)->setText(ToQt(control, text)); break;
     default: break;
   }
 }
@@ -338,7 +487,7 @@ void MainWindow::ShowMessage(std::string_view text) {
 }
 
 std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& request) {
-  QFileDialog dialog(this);
+  JobFileDialog dialog(this, request.refusal);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // The list shows each entry's own description; the patterns travel behind it.
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -370,7 +519,7 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
-  return FromQt(QDir::toNativeSeparators(chosen.first()));
+  return ToSystemText(QDir::toNativeSeparators(chosen.first()));
 }
 
 void MainWindow::SetProgress(int percent) {
@@ -378,13 +527,19 @@ void MainWindow::SetProgress(int percent) {
 }
 
 void MainWindow::ShowPage(int page) {
+  marking_tab_ = true;
+  TabStrip()->setCurrentIndex(page - 1);
+  marking_tab_ = false;
   for (int p = 1; p <= kPageCount; ++p) Widget(PageFrame(p))->setVisible(p == page);
 }
+
+void MainWindow::SetFocus(ControlId control) { Widget(control)->setFocus(Qt::OtherFocusReason); }
 
 void MainWindow::SetInputEnabled(bool enabled) {
   for (const ControlEntry& control : Form1Controls()) {
     if (TakesInput(control.kind)) Widget(control.id)->setEnabled(enabled);
   }
+  feature_page_->SetInputEnabled(enabled);
 }
 
 void MainWindow::ShowFeatureGrid(const FeatureEditor& grid) { feature_page_->ShowGrid(grid); }
@@ -393,6 +548,10 @@ void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) {
   feature_page_->ShowRow(grid, row);
 }
 
-void MainWindow::Refresh() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// Every event, the user's too: the controls are disabled, so clicks and keys reach
+// none of them, while a close request gets to closeEvent and is kept by Form1. Held
+// back instead, it would come only inside the completion message, whose modal loop
+// throws a close of the window behind it away.
+void MainWindow::Refresh() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 }  // namespace polnex::shell

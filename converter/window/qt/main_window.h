@@ -8,6 +8,7 @@
 
 #include "window/form1.h"
 
+class QMimeData;
 class QTabWidget;
 
 namespace polnex::shell {
@@ -36,6 +37,8 @@ class MainWindow final : public QWidget, public Form1View {
   std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) override;
   void SetProgress(int percent) override;
   void ShowPage(int page) override;
+  void SetFocus(ControlId control) override;
+  void CloseWindow() override;
   void SetInputEnabled(bool enabled) override;
   void Refresh() override;
   void ShowFeatureGrid(const FeatureEditor& grid) override;
@@ -44,18 +47,29 @@ class MainWindow final : public QWidget, public Form1View {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // A job file dragged from a file manager.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildControls();
   void ConnectEvents();
+  void SetTabOrder();
   void ApplyLayout();
+  void PlaceControls();
   double ScaleForTexts() const;
   QRect Place(const ControlEntry& control) const;
+  // The one local file of a drag, or an empty text.
+  static QString DraggedFile(const QMimeData* data);
 
   std::array<QWidget*, kControlCount> widgets_{};
   FeaturePage* feature_page_ = nullptr;
   double pixels_per_twip_ = 1.0 / 15.0;
-  bool close_pending_ = false;
+  QSize default_size_;        // the window at its twips: the smallest it gets
+  bool sized_ = false;        // the window has had its first size
+  bool marking_tab_ = false;  // ShowPage marks the tab: not the user's click
+  bool closing_ = false;      // Form1 has shut down: the close goes through
   Form1 form_;
 };
 

@@ -3,6 +3,7 @@
 // them, a log of what the handlers showed, and scripted answers for the file dialog.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,19 +36,42 @@ class FakeView : public Form1View {
     messages.emplace_back(text);
     Log("message:" + std::string(text));
   }
+  // Each scripted answer in turn; with `dialog_refuses`, a name the request's
+  // refusal turns down is shown as a message and the next answer is taken, as a
+  // dialog that stays open does.
   std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) override {
     requests.push_back(request);
-    if (dialog_answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = dialog_answers.front();
-    dialog_answers.pop_front();
-    return answer;
+    while (!dialog_answers.empty()) {
+      std::optional<std::string> answer = dialog_answers.front();
+      dialog_answers.pop_front();
+      if (answer && dialog_refuses && request.refusal) {
+        const std::string refusal = request.refusal(*answer);
+        if (!refusal.empty()) {
+          ShowMessage(refusal);
+          continue;
+        }
+      }
+      return answer;
+    }
+    return std::nullopt;
   }
 
   void SetProgress(int value) override {
     percent = value;
     Log("percent:" + std::to_string(value));
   }
-  void ShowPage(int value) override { page = value; }
+  void ShowPage(int value) override {
+    page = value;
+    marked_tab = value;
+  }
+  void SetFocus(ControlId control) override {
+    focus = control;
+    Log("focus:" + std::string(Entry(control).name));
+  }
+  void CloseWindow() override {
+    closed = true;
+    Log("closed");
+  }
   void SetInputEnabled(bool enabled) override {
     input_enabled = enabled;
     Log(enabled ? "input:on" : "input:off");
@@ -55,6 +79,18 @@ class FakeView : public Form1View {
   void Refresh() override {
     ++refreshes;
     if (input_enabled) Log("refresh with input enabled");
+    if (during_refresh) {
+      auto act = std::move(during_refresh);
+      during_refresh = nullptr;
+      act();
+    }
+  }
+
+  // A tab pressed by the user: the tab strip marks it, then the window's handler runs.
+  template <typename Form>
+  void PressTab(Form& form, int tab) {
+    marked_tab = tab;
+    form.TabStrip1_Click(tab);
   }
 
   // Selects one of the two unit buttons, as a click does.
@@ -72,8 +108,13 @@ class FakeView : public Form1View {
   std::vector<std::string> log;
   int percent = 0;
   int page = 0;
+  int marked_tab = 0;  // the tab the tab strip marks
+  std::optional<ControlId> focus;
   int refreshes = 0;
   bool input_enabled = true;
+  bool closed = false;
+  bool dialog_refuses = true;  // the dialog applies the request's refusal itself
+  std::function<void()> during_refresh;  // the user acts once while a handler runs
 
  private:
   void Log(std::string entry) { log.push_back(std::move(entry)); }

@@ -99,13 +99,49 @@ TEST_F(FeatureEditorFiles, KeystrokesGoIntoTheChosenRowAndTheSpareRowIsNeverSave
   Done();
   EXPECT_EQ(ReadPf(), "1001 ,EP, \r\n1002 ,TREES2,OAK OLD\r\n");
 
-  // A new visit forgets the chosen row: typing again reaches the spare row only.
+  // A new visit keeps the chosen entry current, and the boxes show it: typing goes
+  // into the row they show.
   Visit();
-  EXPECT_EQ(editor_.Row(), FeatureEditor::kSpareRow);
-  EXPECT_EQ(editor_.GridText1(), "TREES2");  // the boxes keep their texts
-  editor_.GridText1_Change("Z");
+  EXPECT_EQ(editor_.Row(), 3);
+  EXPECT_EQ(editor_.GridLabel1(), "1002 ");
+  EXPECT_EQ(editor_.GridText1(), "TREES2");
+  editor_.GridText1_Change("TREES2X");
   Done();
-  EXPECT_EQ(ReadPf(), "1001 ,EP, \r\n1002 ,TREES2,OAK OLD\r\n");
+  EXPECT_EQ(ReadPf(), "1001 ,EP, \r\n1002 ,TREES2X,OAK OLD\r\n");
+}
+
+TEST_F(FeatureEditorFiles, TheBoxesAlwaysShowTheRowThatTypingChanges) {
+  struct Case {
+    const char* name;
+    const char* first_file;
+    int chosen;  // 0: no row chosen on the first visit
+    const char* second_file;
+    int row;     // current after the second visit
+    FeatureRow boxes;
+  };
+  const Case cases[] = {
+      // Before any choice the boxes show the blank spare row, not their start texts.
+      {"no row chosen", "1001,EP,A\r\n", 0, "1001,EP,A\r\n", 1, {"POINT", "", ""}},
+      {"same entry again", "1001,EP,A\r\n1006,EP*,B\r\n", 3, "1001,EP,A\r\n1006,EP*,B\r\n", 3,
+       {"1006", "EP*", "B"}},
+      // Found by its place in file order, whatever the file now holds there.
+      {"file rewritten", "1001,EP,A\r\n1006,EP*,B\r\n", 3, "1001,EP,A\r\n1007,CURB,C\r\n", 3,
+       {"1007", "CURB", "C"}},
+      {"file shorter", "1001,EP,A\r\n1006,EP*,B\r\n", 3, "1001,EP,A\r\n", 1, {"POINT", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor_ = FeatureEditor{};
+    WritePf(c.first_file);
+    Visit();
+    if (c.chosen) editor_.PointGrid1_Click(c.chosen);
+    WritePf(c.second_file);
+    Visit();
+    EXPECT_EQ(editor_.Row(), c.row);
+    EXPECT_EQ((FeatureRow{editor_.GridLabel1(), editor_.GridText1(), editor_.ComText1()}), c.boxes);
+    editor_.GridText1_Change(editor_.GridText1() + "X");
+    EXPECT_EQ(editor_.TextMatrix(c.row, 1), c.boxes[1] + "X");
+  }
 }
 
 TEST_F(FeatureEditorFiles, ShiftAloneBlanksTheCurrentRowWhichIsSavedAsABlankEntry) {

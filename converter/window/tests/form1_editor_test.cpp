@@ -98,10 +98,11 @@ class Form1Editor : public ::testing::Test {
 };
 
 TEST_F(Form1Editor, BeforeAnySelectionTheFeaturePageIsRefused) {
-  form_.TabStrip1_Click(3);
-  form_.TabStrip1_Click(2);
+  view_.PressTab(form_, 3);
+  view_.PressTab(form_, 2);
   EXPECT_EQ(view_.messages, std::vector<std::string>{kNoFeatures});
   EXPECT_EQ(view_.page, 3);  // the page that was showing stays
+  EXPECT_EQ(view_.marked_tab, 3);  // and its tab is marked again
   EXPECT_EQ(form_.Editor().Rows(), 2);
 }
 
@@ -139,6 +140,7 @@ TEST_F(Form1Editor, DoneShowsTheFirstPageAndTheEditsReachTheNextConversion) {
   form_.ComText1_Change("LEANING, TWO TRUNKS");
   form_.Command1_Click();
   EXPECT_EQ(view_.page, 1);
+  EXPECT_EQ(view_.marked_tab, 1);
 
   form_.Convert_Click();
   const std::string obs = ReadFile(ObsPath());
@@ -164,18 +166,39 @@ TEST_F(Form1Editor, AShiftPressBlanksTheRowUnderTheMouseAndTheBoxesFollow) {
   EXPECT_EQ(ReadFile(PfPath()).find("SIGN"), std::string::npos);
 }
 
-TEST_F(Form1Editor, TheFirstTabShowsTheSettingsFilesFirstLineAgain) {
-  ChooseJob();
-  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_ + "SR12-A.hvd");
-  form_.TabStrip1_Click(1);
-  EXPECT_EQ(view_.page, 1);
+TEST_F(Form1Editor, BackOnTheFirstPageTheFileBoxShowsTheFolderLine1WillHold) {
+  // Before any choice: line 1 as read at start-up.
+  view_.PressTab(form_, 3);
+  view_.texts[ControlId::file1] = "typed";
+  view_.PressTab(form_, 1);
   EXPECT_EQ(view_.texts.at(ControlId::file1), "/jobs/last/");
 
+  ChooseJob();
+  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_ + "SR12-A.hvd");
+  // By the tab and by "Done" alike, and without reading the settings file again.
   fs::remove(root_ / "install" / "polnex.ini");
-  form_.TabStrip1_Click(1);
-  EXPECT_EQ(view_.page, 1);
-  ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_NE(view_.messages[0].find("polnex.ini"), std::string::npos);
+  view_.PressTab(form_, 1);
+  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_);
+  view_.PressTab(form_, 2);
+  form_.Command1_Click();
+  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_);
+  EXPECT_TRUE(view_.messages.empty());
+}
+
+TEST_F(Form1Editor, AfterALeaveAndAReturnTheBoxesStillShowTheRowTypingChanges) {
+  ChooseJob();
+  view_.PressTab(form_, 2);
+  // Before any row is chosen the boxes show the blank spare row.
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"POINT", "", ""}));
+  form_.PointGrid1_Click(RowOf("1006 "));
+  const std::vector<std::string> chosen = Boxes();
+  form_.Command1_Click();
+  view_.PressTab(form_, 2);
+  EXPECT_EQ(form_.Editor().Row(), RowOf("1006 "));
+  EXPECT_EQ(Boxes(), chosen);
+  form_.GridText1_Change(chosen[1] + "X");
+  form_.Command1_Click();
+  EXPECT_NE(ReadFile(PfPath()).find("1006 ," + chosen[1] + "X,"), std::string::npos) << ReadFile(PfPath());
 }
 
 TEST_F(Form1Editor, HeadingClicksSortTheViewWhileDoneKeepsTheFileOrder) {
@@ -230,6 +253,45 @@ TEST_F(Form1Editor, AFileThatCannotBeReadOrWrittenIsReportedAndThePageStays) {
   EXPECT_NE(view_.messages[1].find(PfPath()), std::string::npos);
 }
 
+TEST_F(Form1Editor, DownloadBeforeAnyChoiceCopiesAndStartsNothing) {
+  WriteFile(comm_dir_ + "field.pvx", "mode=server\r\n");
+  const fs::path here = fs::current_path();
+  fs::current_path(root_);
+  form_.DownLoad_Click();
+  fs::current_path(here);
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"Must Select a file before you can download!"});
+  EXPECT_FALSE(fs::exists(root_ / "server.pvx"));
+}
+
+TEST_F(Form1Editor, DownloadWithoutTheProgramsFolderNamesTheSettingsFile) {
+  const std::string settings = (root_ / "install" / "polnex.ini").string();
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/jobs/\r\n\r\nserver.pvx\r\n",
+       "Cannot start the download: line 2 of the settings file \"" + settings +
+           "\" is empty. It must name the folder of the communications program."},
+      {"/jobs/\r\n" + comm_dir_ + "\r\n\r\n",
+       "Cannot start the download: line 3 of the settings file \"" + settings +
+           "\" is empty. It must name the communications program's settings file (normally "
+           "server.pvx)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    WriteFile(settings, c.content);
+    FakeView view;
+    Form1 form(view, [this](const std::string&) { return (root_ / "install").string(); }, &kClock);
+    form.Form_Load();
+    view.dialog_answers = {job_dir_ + "SR12-A.hvd"};
+    form.GetFile_Click();
+    form.DownLoad_Click();
+    EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(fs::exists(job_dir_ + "server.pvx"));
+  }
+}
+
 TEST_F(Form1Editor, DownloadStartsTheProgramOnTheProjectsSettingsCopy) {
   // Before a stand-in program is there, the click reports the program's path.
   WriteFile(comm_dir_ + "field.pvx", "mode=server\r\n");
@@ -250,6 +312,8 @@ TEST_F(Form1Editor, DownloadStartsTheProgramOnTheProjectsSettingsCopy) {
   }
   EXPECT_EQ(ReadFile(argv), "1|" + job_dir_ + "server.pvx|");
   EXPECT_EQ(ReadFile(job_dir_ + "server.pvx"), "mode=server\r\n");
+  EXPECT_EQ(view_.texts.at(ControlId::Plabel),
+            "Communications program started: " + comm_dir_ + "pavlux.exe");
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+long LineCount(const std::string& path) {
+  const std::string text = ReadFile(path);
+  return std::count(text.begin(), text.end(), '\n');
+}
+
 Form1::Environment InstallDirIs(std::string value) {
   return [value](const std::string& name) {
     return name == kInstallDirVariable ? value : std::string();
@@ -72,6 +77,8 @@ TEST(Form1Load, InstallDirWithAndWithoutTrailingSeparatorUsesTheSameSettingsFile
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(view.texts[ControlId::file1], "/jobs/");
     EXPECT_EQ(view.page, 1);
+    EXPECT_EQ(view.marked_tab, 1);
+    EXPECT_EQ(view.focus, ControlId::GetFile);  // the first control of the tab order
 
     // No file chosen in this session: line 1 is written empty.
     form.Form_Unload();
@@ -126,18 +133,18 @@ TEST(Form1Settings, RoundTripKeepsLines2And3AndTakesLine1FromTheLastSelection) {
   EXPECT_EQ(form.State().CommDir, "/opt/comm, v2/");  // a comma survives
   EXPECT_EQ(form.State().CommSettingsName, "server.pvx");
 
-  view.dialog_answers = {"/first/SR11.hvd", "/new, jobs/SR12-A.hvd"};
+  const std::string last = install.Dir("new, jobs");
+  view.dialog_answers = {install.Dir("first") + "SR11.hvd", last + "SR12-A.hvd"};
   form.GetFile_Click();
   form.GetFile_Click();
   form.Form_Unload();
-  EXPECT_EQ(ReadFile(install / "polnex.ini"),
-            "/new, jobs/\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
+  EXPECT_EQ(ReadFile(install / "polnex.ini"), last + "\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
 
   // And the next start reads back what was written.
   FakeView next_view;
   Form1 next(next_view, InstallDirIs(install.Dir()), &kClock);
   next.Form_Load();
-  EXPECT_EQ(next_view.texts[ControlId::file1], "/new, jobs/");
+  EXPECT_EQ(next_view.texts[ControlId::file1], last);
   EXPECT_EQ(next.State().CommDir, "/opt/comm, v2/");
 }
 
@@ -167,20 +174,36 @@ TEST(Form1Settings, LinesAreReadWholeWithOnePairOfQuotesDropped) {
   }
 }
 
-TEST(Form1Settings, MissingFileIsReportedStartUpFinishesAndShutdownWritesIt) {
-  TempDir install;
-  FakeView view;
-  Form1 form(view, InstallDirIs(install.Dir()), &kClock);
-  form.Form_Load();
-  ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0],
-            "Error 2: No such file or directory\n\nCannot open " + install.Dir() + "polnex.ini");
-  EXPECT_EQ(view.texts[ControlId::file1], "");
-  EXPECT_EQ(view.page, 1);
-  EXPECT_EQ(view.lists[ControlId::HelpText1].size(), kHelpLineCount);
+TEST(Form1Settings, MissingFileIsReportedStartUpFinishesAndShutdownNeverCreatesIt) {
+  // Also with the variable empty: the root folder's settings file is not made either.
+  for (const bool variable_set : {true, false}) {
+    SCOPED_TRACE(variable_set);
+    TempDir install;
+    FakeView view;
+    Form1 form(view, InstallDirIs(variable_set ? install.Dir() : ""), &kClock);
+    form.Form_Load();
+    const std::string path = form.SettingsPath();
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back().rfind("Cannot read the settings file \"" + path +
+                                             "\": No such file or directory (error 2). It must "
+                                             "hold three lines",
+                                         0),
+              0u)
+        << view.messages.back();
+    EXPECT_EQ(view.texts[ControlId::file1], "");
+    EXPECT_EQ(view.page, 1);
+    EXPECT_EQ(view.lists[ControlId::HelpText1].size(), kHelpLineCount);
 
-  form.Form_Unload();
-  EXPECT_EQ(ReadFile(install / "polnex.ini"), "\r\n\r\n\r\n");
+    view.dialog_answers = {install / "SR12-A.hvd"};
+    form.GetFile_Click();
+    EXPECT_TRUE(form.Form_QueryUnload());
+    EXPECT_FALSE(fs::exists(path));
+    // The next start says so again.
+    FakeView next_view;
+    Form1 next(next_view, InstallDirIs(variable_set ? install.Dir() : ""), &kClock);
+    next.Form_Load();
+    EXPECT_EQ(next_view.messages.back(), view.messages.back());
+  }
 }
 
 TEST(Form1Settings, ShortFileIsReportedAndKeepsTheValuesItHolds) {
@@ -190,28 +213,37 @@ TEST(Form1Settings, ShortFileIsReportedAndKeepsTheValuesItHolds) {
   Form1 form(view, InstallDirIs(install.Dir()), &kClock);
   form.Form_Load();
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_NE(view.messages[0].find("line 3"), std::string::npos) << view.messages[0];
-  EXPECT_NE(view.messages[0].find(install / "polnex.ini"), std::string::npos);
+  EXPECT_EQ(view.messages[0].rfind("The settings file \"" + (install / "polnex.ini") +
+                                       "\" holds only 2 lines. It must hold three lines",
+                                   0),
+            0u)
+      << view.messages[0];
   EXPECT_EQ(view.texts[ControlId::file1], "/p/");
   EXPECT_EQ(form.State().CommDir, "/opt/comm/");
   EXPECT_EQ(form.State().CommSettingsName, "");
   EXPECT_EQ(view.lists[ControlId::HelpText1].size(), kHelpLineCount);
 
+  // Left as it is, so the next start reports it again.
   form.Form_Unload();
-  EXPECT_EQ(ReadFile(install / "polnex.ini"), "\r\n/opt/comm/\r\n\r\n");
+  EXPECT_EQ(ReadFile(install / "polnex.ini"), "/p/\r\n/opt/comm/\r\n");
 }
 
-TEST(Form1Settings, UnwritableSettingsFileIsReportedAtShutdown) {
+TEST(Form1Settings, UnwritableSettingsFileIsReportedAtShutdownOnce) {
   TempDir install;
-  const std::string gone = install.Dir() + "no-such-dir/";
+  WriteFile(install / "polnex.ini", "/p/\r\n/opt/comm/\r\nserver.pvx\r\n");
   FakeView view;
-  Form1 form(view, InstallDirIs(gone), &kClock);
+  Form1 form(view, InstallDirIs(install.Dir()), &kClock);
   form.Form_Load();
-  view.messages.clear();
-  form.Form_Unload();
+  ASSERT_TRUE(view.messages.empty());
+  // Something else takes the file's place while the window is open.
+  fs::remove(install / "polnex.ini");
+  fs::create_directory(install / "polnex.ini");
+  EXPECT_TRUE(form.Form_QueryUnload());
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_NE(view.messages[0].find(gone + "polnex.ini"), std::string::npos) << view.messages[0];
-  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_EQ(view.messages[0].rfind("Cannot write \"" + (install / "polnex.ini") + "\": ", 0), 0u)
+      << view.messages[0];
+  form.Form_Unload();
+  EXPECT_EQ(view.messages.size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------
@@ -352,20 +384,25 @@ TEST(Form1GetFile, DerivesTheJobFromTheChosenName) {
       {"/JOB-2/SURVEY.hvd", "/JOB-2/SURVEY", "/JOB-2/", "SURVEY", "-99"},
       {"/jobs.v2/SURVEY", "/jobs.v2/SURVEY", "/jobs.v2/", "SURVEY", "-99"},
   };
+  // The folders exist: the dialog takes no name in a folder that does not.
+  TempDir root;
+  for (const char* folder : {"jobs", "JOB-2", "jobs.v2"}) root.Dir(folder);
+  const std::string top = root / "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
     FakeView view;
     Form1 form(view, InstallDirIs("/x/"), &kClock);
     view.texts[ControlId::Suffix1] = "-TYPED";
-    view.dialog_answers = {c.chosen};
+    const std::string chosen = top + (c.chosen + 1);
+    view.dialog_answers = {chosen};
     form.GetFile_Click();
     const Job& job = form.State().job;
-    EXPECT_EQ(view.texts[ControlId::file1], c.chosen);
+    EXPECT_EQ(view.texts[ControlId::file1], chosen);
     EXPECT_EQ(view.texts[ControlId::Suffix1], c.suffix);
-    EXPECT_EQ(job.FileStem, c.stem);
-    EXPECT_EQ(job.ProjectDir, c.project_dir);
+    EXPECT_EQ(job.FileStem, top + (c.stem + 1));
+    EXPECT_EQ(job.ProjectDir, top + (c.project_dir + 1));
     EXPECT_EQ(job.BaseName, c.base_name);
-    const std::string stem = c.stem;
+    const std::string stem = top + (c.stem + 1);
     EXPECT_EQ(job.HvdPath, stem + ".HVD");
     EXPECT_EQ(job.CtxPath, stem + ".CTX");
     EXPECT_EQ(job.RtxPath, stem + ".RTX");
@@ -376,10 +413,11 @@ TEST(Form1GetFile, DerivesTheJobFromTheChosenName) {
 }
 
 TEST(Form1GetFile, DialogGetsTheFiltersTheFileNameBoxAndTheLastName) {
+  TempDir jobs;
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
-  view.texts[ControlId::file1] = "/jobs/";
-  view.dialog_answers = {"/jobs/SR12-A.hvd", std::nullopt};
+  view.texts[ControlId::file1] = jobs.Dir();
+  view.dialog_answers = {jobs / "SR12-A.hvd", std::nullopt};
   form.GetFile_Click();
   form.GetFile_Click();
   ASSERT_EQ(view.requests.size(), 2u);
@@ -400,10 +438,10 @@ TEST(Form1GetFile, DialogGetsTheFiltersTheFileNameBoxAndTheLastName) {
     EXPECT_EQ(first.filters[i].pattern, expected[i].second);
   }
   EXPECT_EQ(first.selected_filter, 2);
-  EXPECT_EQ(first.initial_dir, "/jobs/");
+  EXPECT_EQ(first.initial_dir, jobs.Dir());
   EXPECT_EQ(first.initial_name, "file.hvd");
 
-  EXPECT_EQ(view.requests[1].initial_dir, "/jobs/SR12-A.hvd");
+  EXPECT_EQ(view.requests[1].initial_dir, jobs / "SR12-A.hvd");
   EXPECT_EQ(view.requests[1].initial_name, "SR12-A.hvd");
 }
 
@@ -412,23 +450,24 @@ TEST(Form1GetFile, TakesTheFieldCodesAtTheMomentOfSelection) {
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   view.texts[ControlId::CommentCode1] = ";";
   view.texts[ControlId::Curvecode1] = "#";
-  view.dialog_answers = {"/jobs/SR12-A.hvd"};
+  view.dialog_answers = {"SR12-A.hvd"};  // in the current folder
   form.GetFile_Click();
   EXPECT_EQ(form.State().CommentDelim, ";");
   EXPECT_EQ(form.State().CurveCode, "#");
 }
 
 TEST(Form1GetFile, CancelChangesNothing) {
+  TempDir jobs;
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
-  view.dialog_answers = {"/jobs/SR12-A.hvd", std::nullopt};
+  view.dialog_answers = {jobs / "SR12-A.hvd", std::nullopt};
   form.GetFile_Click();
   view.texts[ControlId::Suffix1] = "-TYPED";
   view.texts[ControlId::CommentCode1] = ";";
   const WindowState before = form.State();
 
   form.GetFile_Click();
-  EXPECT_EQ(view.texts[ControlId::file1], "/jobs/SR12-A.hvd");
+  EXPECT_EQ(view.texts[ControlId::file1], jobs / "SR12-A.hvd");
   EXPECT_EQ(view.texts[ControlId::Suffix1], "-TYPED");
   EXPECT_EQ(form.State().job.FileStem, before.job.FileStem);
   EXPECT_EQ(form.State().job.PfPath, before.job.PfPath);
@@ -441,6 +480,68 @@ TEST(Form1GetFile, CancelChangesNothing) {
   fresh.GetFile_Click();
   EXPECT_EQ(fresh.State().job.PfPath, "");
   EXPECT_EQ(fresh_view.texts[ControlId::file1], "");
+}
+
+TEST(Form1GetFile, TheDialogRefusesWhatCannotNameAJob) {
+  TempDir jobs;
+  fs::create_directory(jobs / "sub");
+  struct Case {
+    std::string chosen;
+    std::string refusal;  // empty: taken
+  };
+  const Case cases[] = {
+      {jobs / "*", "\"*\" is a pattern, not a file name. Type the name of the job's raw file."},
+      {jobs / "SR1?.hvd", "\"SR1?.hvd\" is a pattern, not a file name. Type the name of the job's raw file."},
+      {jobs / "no-such-folder/SR12-A.hvd",
+       "The folder \"" + jobs.Dir() + "no-such-folder/\" does not exist. Choose an existing folder for the job."},
+      {jobs / "sub", "\"" + (jobs / "sub") + "\" is a folder. Choose or type the name of the job's raw file in it."},
+      {jobs.Dir(), "\"" + jobs.Dir() + "\" is a folder. Choose or type the name of the job's raw file in it."},
+      {jobs / "SR12-A.hvd", ""},        // a new name in an existing folder: the download writes it
+      {jobs / "sub/SR12-A.HVD", ""},
+      {"SR12-A.hvd", ""},               // the current folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    EXPECT_EQ(Form1::JobNameRefusal(c.chosen), c.refusal);
+  }
+
+  // The dialog turns the name down and stays open; the next name is taken.
+  for (const bool dialog_refuses : {true, false}) {
+    SCOPED_TRACE(dialog_refuses);
+    FakeView view;
+    view.dialog_refuses = dialog_refuses;  // else the window itself asks again
+    Form1 form(view, InstallDirIs("/x/"), &kClock);
+    view.dialog_answers = {jobs / "*", jobs / "SR12-A.hvd"};
+    form.GetFile_Click();
+    EXPECT_EQ(view.messages, std::vector<std::string>{cases[0].refusal});
+    EXPECT_EQ(form.State().job.FileStem, jobs / "SR12-A");
+    EXPECT_EQ(view.requests.size(), dialog_refuses ? 1u : 2u);
+  }
+}
+
+TEST(Form1GetFile, AJobFileDroppedOnTheWindowIsChosenAsInTheDialog) {
+  TempDir jobs;
+  FakeView view;
+  Form1 form(view, InstallDirIs("/x/"), &kClock);
+  form.Form_DragDrop(jobs / "notes.txt");
+  form.Form_DragDrop(jobs / "gone/SR12-B.hvd");
+  EXPECT_EQ(view.messages,
+            (std::vector<std::string>{"\"" + (jobs / "notes.txt") + "\" is not a raw observation file (.hvd).",
+                                      "The folder \"" + jobs.Dir() + "gone/\" does not exist. Choose an "
+                                      "existing folder for the job."}));
+  EXPECT_EQ(form.State().job.PfPath, "");
+
+  form.Form_DragDrop(jobs / "SR12-A.HVD");
+  EXPECT_EQ(view.texts[ControlId::file1], jobs / "SR12-A.HVD");
+  EXPECT_EQ(view.texts[ControlId::Suffix1], "-A");
+  EXPECT_EQ(form.State().job.PfPath, jobs / "SR12-A.pf");
+  EXPECT_EQ(form.State().ChosenName, "SR12-A.HVD");
+  EXPECT_TRUE(view.requests.empty());
+
+  for (const char* name : {"a.hvd", "A.HVD", "/j/x.Hvd"}) EXPECT_TRUE(Form1::IsJobFileName(name)) << name;
+  for (const char* name : {".hvd", "/j/.hvd", "a.hvdx", "a.obs", "hvd"}) {
+    EXPECT_FALSE(Form1::IsJobFileName(name)) << name;
+  }
 }
 
 TEST(Form1GetFile, SelectionTouchesNoFile) {
@@ -569,7 +670,12 @@ TEST_F(Form1Convert, ProgressReachesConversionCompleteWithInputLockedThroughout)
   const std::size_t chains = at("label:Writing Chains");
   const std::size_t full = at("percent:100");
   const std::size_t complete = at("label:Conversion Complete");
-  const std::size_t message = at("message:The File Conversion is Complete");
+  const std::size_t message = static_cast<std::size_t>(
+      std::find_if(log.begin(), log.end(),
+                   [](const std::string& entry) {
+                     return entry.rfind("message:The File Conversion is Complete\n\n", 0) == 0;
+                   }) -
+      log.begin());
   ASSERT_LT(message, log.size());
   EXPECT_LT(locked, notes);
   EXPECT_LT(notes, points);
@@ -577,9 +683,9 @@ TEST_F(Form1Convert, ProgressReachesConversionCompleteWithInputLockedThroughout)
   EXPECT_LT(chains, complete);
   EXPECT_LT(full, message);
   EXPECT_LT(complete, message);
-  // After the user closes the message the window is idle again.
+  // After the user closes the message the window is idle again, with Convert focused.
   EXPECT_EQ(LogFrom(message + 1),
-            (std::vector<std::string>{"percent:0", "label:", "input:on"}));
+            (std::vector<std::string>{"percent:0", "label:", "input:on", "focus:Convert"}));
   EXPECT_EQ(std::count(log.begin(), log.end(), "refresh with input enabled"), 0);
   EXPECT_GT(view_.refreshes, 3);
   EXPECT_TRUE(view_.input_enabled);
@@ -595,7 +701,51 @@ TEST_F(Form1Convert, WarningsOfTheRunAreShownWithTheCompletion) {
   Choose(jobs / "JOB.hvd");
   form_.Convert_Click();
   ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_EQ(view_.messages[0], "The File Conversion is Complete\n\n5 trailing bytes ignored");
+  EXPECT_EQ(view_.messages[0], "The File Conversion is Complete\n\nFiles written:\n" + jobs.Dir() +
+                                   "JOB.pf (1 record)\n" + jobs.Dir() +
+                                   "JOB.obs (" + std::to_string(LineCount(jobs / "JOB.obs")) +
+                                   " records)\n\n1 warning:\n5 trailing bytes ignored");
+}
+
+TEST_F(Form1Convert, TheCompletionListsEveryFileWritten) {
+  TempDir jobs;
+  CopyExampleJob(jobs);
+  Choose(jobs / "SR12-A.hvd");
+  view_.set[ControlId::OptionOBS] = false;
+  form_.Convert_Click();
+  ASSERT_EQ(view_.messages.size(), 1u);
+  const std::string& message = view_.messages[0];
+  for (const char* name : {"SR12-A.obs", "SR12-A.TRV", "SR12-A.pf"}) {
+    EXPECT_NE(message.find("\n" + (jobs / name) + " (" + std::to_string(LineCount(jobs / name)) +
+                           " records)"),
+              std::string::npos)
+        << name << "\n" << message;
+  }
+}
+
+TEST(Form1Completion, ManyWarningsAreListedUpToADozenAndTheRestCounted) {
+  struct Case {
+    std::size_t warnings;
+    const char* heading;
+    const char* last_line;
+  };
+  const Case cases[] = {
+      {0, nullptr, "The File Conversion is Complete"},
+      {1, "1 warning:", "w1"},
+      {12, "12 warnings:", "w12"},
+      {15, "15 warnings:", "... and 3 more."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warnings);
+    RunResult result;
+    for (std::size_t i = 1; i <= c.warnings; ++i) result.warnings.push_back("w" + std::to_string(i));
+    const std::string text = CompletionText(result);
+    if (c.heading) {
+      EXPECT_NE(text.find(std::string("\n\n") + c.heading + "\nw1"), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.last_line) << text;
+    EXPECT_EQ(text.find("w13"), std::string::npos);
+  }
 }
 
 TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
@@ -603,8 +753,8 @@ TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
   Choose(jobs / "SR12-A.hvd");
   form_.Convert_Click();
   ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_EQ(view_.messages[0],
-            "Error 2: No such file or directory\n\nCannot open " + jobs.Dir() + "SR12-A.HVD");
+  EXPECT_EQ(view_.messages[0].rfind("Cannot open \"" + jobs.Dir() + "SR12-A.HVD\": ", 0), 0u)
+      << view_.messages[0];
   EXPECT_TRUE(view_.input_enabled);
   EXPECT_EQ(view_.texts[ControlId::Plabel], "");
   EXPECT_EQ(view_.percent, 0);
@@ -614,8 +764,38 @@ TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
   CopyExampleJob(jobs);
   view_.messages.clear();
   form_.Convert_Click();
-  EXPECT_EQ(view_.messages, std::vector<std::string>{"The File Conversion is Complete"});
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete\n\nFiles written:\n", 0), 0u);
   EXPECT_TRUE(fs::exists(jobs / "SR12-A.obs"));
+}
+
+TEST_F(Form1Convert, AWindowClosedDuringTheRunClosesWhenTheRunEnds) {
+  TempDir jobs;
+  CopyExampleJob(jobs);
+  Choose(jobs / "SR12-A.hvd");
+  bool closed_at_once = true;
+  view_.during_refresh = [this, &closed_at_once] { closed_at_once = form_.Form_QueryUnload(); };
+  form_.Convert_Click();
+
+  EXPECT_FALSE(closed_at_once);
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete", 0), 0u);
+  EXPECT_TRUE(view_.closed);
+  const auto message = std::find(view_.log.begin(), view_.log.end(), "message:" + view_.messages[0]);
+  EXPECT_LT(message, std::find(view_.log.begin(), view_.log.end(), "closed"));
+  // Shut down as usual: the settings file holds the job's folder.
+  EXPECT_EQ(ReadFile(install_ / "polnex.ini"), jobs.Dir() + "\r\n/opt/comm/\r\nserver.pvx\r\n");
+}
+
+TEST_F(Form1Convert, WithoutACloseTheWindowStaysOpenAndAClosingWindowClosesAtOnce) {
+  TempDir jobs;
+  CopyExampleJob(jobs);
+  Choose(jobs / "SR12-A.hvd");
+  form_.Convert_Click();
+  EXPECT_FALSE(view_.closed);
+  EXPECT_EQ(view_.focus, ControlId::Convert);
+  EXPECT_TRUE(form_.Form_QueryUnload());
+  EXPECT_EQ(ReadFile(install_ / "polnex.ini"), jobs.Dir() + "\r\n/opt/comm/\r\nserver.pvx\r\n");
 }
 
 // ---------------------------------------------------------------------------------
@@ -626,8 +806,10 @@ TEST(Form1Pages, EachTabShowsItsPage) {
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   // "Edit Features" needs a chosen job first: form1_editor_test.cpp.
   for (int tab : {3, 1}) {
-    form.TabStrip1_Click(tab);
+    view.PressTab(form, tab);
     EXPECT_EQ(view.page, tab);
+    EXPECT_EQ(view.marked_tab, tab);
+    EXPECT_EQ(form.Page(), tab);
   }
 }
 

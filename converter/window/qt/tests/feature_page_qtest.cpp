@@ -153,10 +153,13 @@ class FeaturePageTest : public QObject {
     ChooseExampleJob();
     ClickTab(1);
     const QByteArray before = ReadPf();
+    // The boxes show the spare row they edit: blank.
+    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(), QStringLiteral("POINT"));
+    QCOMPARE(Box(ControlId::GridText1)->text(), QString());
     QTest::keyClicks(Box(ControlId::GridText1), "X");
-    QCOMPARE(Table()->item(0, 1)->text(), QStringLiteral("DescriptionX"));
+    QCOMPARE(Table()->item(0, 1)->text(), QStringLiteral("X"));
     static_cast<QPushButton*>(window_->Widget(ControlId::Command1))->click();
-    QVERIFY(!ReadPf().contains("DescriptionX"));
+    QVERIFY(!ReadPf().contains(",X,"));
     QCOMPARE(ReadPf().count('\n'), before.count('\n'));
   }
 
@@ -179,7 +182,7 @@ class FeaturePageTest : public QObject {
 
     static_cast<QPushButton*>(window_->Widget(ControlId::Command1))->click();
     QVERIFY(window_->Widget(ControlId::Frame2)->isVisible());
-    QCOMPARE(window_->TabStrip()->currentIndex(), 1);  // "Edit Features" stays marked
+    QCOMPARE(window_->TabStrip()->currentIndex(), 0);  // the marked tab is the page shown
     QVERIFY(ReadPf().contains("1005 ,\"TREES,BIG\",OAK\r\n"));
 
     // Back on the page, the description with its comma is whole.

@@ -155,9 +155,9 @@ class MainWindowTest : public QObject {
         {"Convert", "&Convert", "Convert Downloaded File From SA to TRV Format"},
         {"OptionOBS", "OBS Only", ""},
         {"GridLabel1", "POINT", ""},
-        {"GridText1", "Description", ""},
-        {"ComText1", "Comment", ""},
-        {"Command1", "Done", ""},
+        {"GridText1", "Description", "Description of the chosen point (Alt+S)"},
+        {"ComText1", "Comment", "Comment of the chosen point (Alt+T)"},
+        {"Command1", "&Done", ""},
         {"Frame4", "ZUR Conversion Help", ""},
     };
     for (const Expected& e : expected) {
@@ -376,7 +376,9 @@ class MainWindowTest : public QObject {
     auto seen = AnswerMessage(*window);
     Get<QPushButton>(*window, ControlId::Convert)->click();
 
-    QCOMPARE(seen->text, QStringLiteral("The File Conversion is Complete"));
+    const QString dir = QDir(jobs.path()).absolutePath() + "/";
+    QCOMPARE(seen->text, "The File Conversion is Complete\n\nFiles written:\n" + dir + "SR12-A.pf (20 records)\n" +
+                             dir + "SR12-A.TRV (95 records)\n" + dir + "SR12-A.obs (88 records)");
     QCOMPARE(seen->phase_label, QStringLiteral("Conversion Complete"));
     QCOMPARE(seen->progress, 100);
     QVERIFY(!seen->convert_enabled);  // nothing could be started while it ran
@@ -408,7 +410,7 @@ class MainWindowTest : public QObject {
     Get<QPushButton>(*window, ControlId::Convert)->click();
 
     QVERIFY(busy_at_request);
-    QCOMPARE(seen->text, QStringLiteral("The File Conversion is Complete"));
+    QVERIFY(seen->text.startsWith(QStringLiteral("The File Conversion is Complete\n\n")));
     QVERIFY(seen->window_visible);  // the run finished in the open window
     QVERIFY(!window->isVisible());
     QVERIFY(QFile::exists(jobs.filePath("SR12-A.obs")));
