@@ -59,7 +59,6 @@ VIAddVersionKey "LegalCopyright" "${POLNEX_PUBLISHER}"
 
 Var CommDir          ; the communications program's folder, without a trailing backslash
 Var CommDirGiven     ; 1 when /COMMDIR= named it
-Var ModuleCopy       ; full path of the module copied into CommDir, empty when none
 
 !define MUI_ICON "${POLNEX_ICON}"
 !define MUI_UNICON "${POLNEX_ICON}"
@@ -161,6 +160,47 @@ Function DefaultCommDir
   ${EndIf}
 FunctionEnd
 
+; Removes the module copy $9 from the communications program's folder and puts back
+; the module that was there before it.
+!macro RemoveModuleCopyBody
+  Delete $9
+  ${GetParent} $9 $R7
+  ${If} ${FileExists} "$R7\${MODULE_KEPT_NAME}"
+  ${AndIfNot} ${FileExists} $9
+    Rename "$R7\${MODULE_KEPT_NAME}" $9
+  ${EndIf}
+!macroend
+Function RemoveModuleCopy
+  !insertmacro RemoveModuleCopyBody
+FunctionEnd
+Function un.RemoveModuleCopy
+  !insertmacro RemoveModuleCopyBody
+FunctionEnd
+
+; The entry under Add/Remove Programs, written when everything it names is in place.
+Function RegisterUninstaller
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  ClearErrors
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "POLNEX ${POLNEX_VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${POLNEX_VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${POLNEX_PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+!ifdef WINDOW_EXE
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\polnex.exe,0"
+!else
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\uninstall.exe,0"
+!endif
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${If} ${Errors}
+    !insertmacro FailWith "Cannot register the uninstaller (HKEY_CURRENT_USER\${UNINSTALL_KEY})."
+  ${EndIf}
+FunctionEnd
+
 Section "POLNEX (window and command-line converter)" SecMain
   SectionIn RO
   StrCpy $1 $INSTDIR
@@ -212,6 +252,10 @@ Section "POLNEX (window and command-line converter)" SecMain
     !insertmacro FailWith "Cannot make the Start menu entry $\"$SMPROGRAMS\POLNEX.lnk$\"."
   ${EndIf}
 !endif
+
+  ; Registered before the terminal module is copied, so that a communications folder
+  ; the user may not write leaves POLNEX installed and uninstallable.
+  Call RegisterUninstaller
 SectionEnd
 
 ; polnex.ini, three lines with CR LF: the project folder the file dialog starts in
@@ -252,9 +296,17 @@ Section "Terminal module for the communications program" SecTerminal
     Call DefaultCommDir
   ${EndIf}
   StrCpy $7 "$CommDir\${MODULE_NAME}"
+  ReadRegStr $8 HKCU "${UNINSTALL_KEY}" "TerminalModule"
+  ; The copy an earlier run of this setup made in another folder goes (and what it
+  ; had kept aside there comes back): the uninstaller knows of one copy only.
+  ${If} $8 != ""
+  ${AndIf} $8 != $7
+    StrCpy $9 $8
+    Call RemoveModuleCopy
+    DeleteRegValue HKCU "${UNINSTALL_KEY}" "TerminalModule"
+  ${EndIf}
   ; A module that some other installation put there is kept aside, once; the one an
   ; earlier run of this setup copied is simply replaced.
-  ReadRegStr $8 HKCU "${UNINSTALL_KEY}" "TerminalModule"
   ${If} ${FileExists} $7
   ${AndIf} $8 != $7
   ${AndIfNot} ${FileExists} "$CommDir\${MODULE_KEPT_NAME}"
@@ -264,36 +316,17 @@ Section "Terminal module for the communications program" SecTerminal
       !insertmacro FailWith "Cannot keep the earlier terminal module $\"$7$\" as ${MODULE_KEPT_NAME}."
     ${EndIf}
   ${EndIf}
-  SetOutPath $CommDir
-  File "/oname=${MODULE_NAME}" "${MODULE_32}"
-  SetOutPath "$INSTDIR"
-  StrCpy $ModuleCopy $7
-SectionEnd
-
-; The entry under Add/Remove Programs, last, when everything it names is in place.
-Section "-Uninstall entry"
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  IntFmt $0 "0x%08X" $0
   ClearErrors
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "POLNEX ${POLNEX_VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${POLNEX_VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${POLNEX_PUBLISHER}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-!ifdef WINDOW_EXE
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\polnex.exe,0"
-!else
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\uninstall.exe,0"
-!endif
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  ${If} $ModuleCopy != ""
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "TerminalModule" $ModuleCopy
-  ${EndIf}
+  CreateDirectory $CommDir
+  CopyFiles /SILENT /FILESONLY "$INSTDIR\terminal\32-bit\${MODULE_NAME}" $CommDir
   ${If} ${Errors}
-    !insertmacro FailWith "Cannot register the uninstaller (HKEY_CURRENT_USER\${UNINSTALL_KEY})."
+  ${OrIfNot} ${FileExists} $7
+    !insertmacro FailWith "Cannot copy the terminal module into $\"$CommDir$\"; POLNEX itself is installed. Copy $\"$INSTDIR\terminal\32-bit\${MODULE_NAME}$\" there by hand, or run the setup again and choose the folder."
+  ${EndIf}
+  ClearErrors
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "TerminalModule" $7
+  ${If} ${Errors}
+    !insertmacro FailWith "Cannot register the terminal module (HKEY_CURRENT_USER\${UNINSTALL_KEY})."
   ${EndIf}
 SectionEnd
 
@@ -335,7 +368,6 @@ Function .onInit
   SetShellVarContext current
   StrCpy $CommDir ""
   StrCpy $CommDirGiven 0
-  StrCpy $ModuleCopy ""
   Call ReadOptions
 FunctionEnd
 
@@ -374,13 +406,9 @@ Section "Uninstall"
   RMDir "$INSTDIR\terminal"
   Delete "$SMPROGRAMS\POLNEX.lnk"
 
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "TerminalModule"
-  ${If} $0 != ""
-    Delete $0
-    ${GetParent} $0 $1
-    ${If} ${FileExists} "$1\${MODULE_KEPT_NAME}"
-      Rename "$1\${MODULE_KEPT_NAME}" $0
-    ${EndIf}
+  ReadRegStr $9 HKCU "${UNINSTALL_KEY}" "TerminalModule"
+  ${If} $9 != ""
+    Call un.RemoveModuleCopy
   ${EndIf}
 
   ; The variable goes only while it still names this installation.

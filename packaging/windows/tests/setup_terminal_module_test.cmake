@@ -2,8 +2,10 @@ cmake_policy(VERSION 3.25)
 # Where the terminal module goes, case by case, in silent installations: the
 # folder named by /COMMDIR= (with or without a trailing backslash), which a new
 # polnex.ini then names on line 2; nowhere with /NOTERMINAL; no installation at
-# all for a folder that is not a full path; and a module that was there before is
-# kept aside and put back by the uninstaller.
+# all for a folder that is not a full path; a module that was there before is kept
+# aside and put back by the uninstaller; a second setup naming another folder moves
+# the module; and a folder the module cannot be copied into fails the setup, not
+# POLNEX.
 # Arguments: setup_common.cmake.
 include(${CMAKE_CURRENT_LIST_DIR}/setup_common.cmake)
 
@@ -108,4 +110,42 @@ if(EXISTS "${default_comm_dir}/ansiterm.trm.before-POLNEX")
   problem("earlier module: ansiterm.trm.before-POLNEX left behind")
 endif()
 clear_comm_dir()
+
+# A second setup that names another folder moves the module: the first copy goes,
+# and the uninstaller then removes the second.
+set(folder "${WORK_DIR}/install moved")
+run_setup(status "${folder}")
+run_setup(status_again "${folder}" "/COMMDIR=${win_comm}")
+if(NOT status EQUAL 0 OR NOT status_again EQUAL 0)
+  problem("moved module: the setups ended with exit status ${status} and ${status_again}")
+endif()
+if(EXISTS "${default_comm_dir}/ansiterm.trm" OR NOT EXISTS "${comm}/ansiterm.trm")
+  problem("moved module: not moved from c:\\pavlux\\wpavlux to ${comm}")
+endif()
+run_uninstall(status "${folder}")
+if(EXISTS "${comm}/ansiterm.trm")
+  problem("moved module: the uninstaller left ${comm}/ansiterm.trm")
+endif()
+
+# A communications folder the module cannot be copied into (here a file stands
+# where the folder should be, as good as a folder the user may not write): the setup
+# fails with exit status 2, and POLNEX itself stays installed and uninstallable.
+set(blocked "${WORK_DIR}/Funk blockiert")
+windows_path(win_blocked "${blocked}")
+file(WRITE "${blocked}" "a file, not a folder")
+set(folder "${WORK_DIR}/install blocked")
+run_setup(status "${folder}" "/COMMDIR=${win_blocked}")
+if(NOT status EQUAL 2)
+  problem("folder not usable: the setup ended with exit status ${status}, not 2")
+endif()
+reg_value(recorded "${uninstall_key}" "TerminalModule")
+reg_value(location "${uninstall_key}" "InstallLocation")
+windows_path(win_folder "${folder}")
+if(NOT recorded STREQUAL "<missing>" OR NOT location STREQUAL win_folder)
+  problem("folder not usable: the uninstall entry names [${location}] and the module [${recorded}]")
+endif()
+run_uninstall(status "${folder}")
+if(NOT status EQUAL 0 OR EXISTS "${folder}/polnex-convert.exe")
+  problem("folder not usable: the installation was not uninstallable (exit status ${status})")
+endif()
 finish()
