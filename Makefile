@@ -7,6 +7,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all bootstrap configure build test demo run screenshots clean fuzz test-asan windows
+.PHONY: release release-deb
 
 all: build
 
@@ -43,6 +44,19 @@ release-windows: configure
 	@cmake --build $(BUILD) --target release-windows
 	@echo "release-windows: $(BUILD)/release/POLNEX-*-setup.exe, $(BUILD)/release/POLNEX-*-windows-x64.zip"
 release: release-windows
+
+# The Debian package $(BUILD)/release/polnex_<version>_<arch>.deb (packaging/), from a
+# Release build of its own in $(BUILD)/deb/, without the tests.
+DEB_BUILD = $(BUILD)/deb
+release-deb: bootstrap
+	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLNEX_WERROR=$(WERROR) \
+	  -DPOLNEX_WITH_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@rm -rf $(DEB_BUILD)/package
+	@cd $(DEB_BUILD) && cpack -G DEB -B $(abspath $(DEB_BUILD))/package >/dev/null
+	@mkdir -p $(BUILD)/release && cp $(DEB_BUILD)/package/polnex_*.deb $(BUILD)/release/
+	@echo "release-deb: $$(ls $(BUILD)/release/polnex_*.deb)"
+release: release-deb
 
 # Converts the shipped example job into examples/out/ (the job itself stays untouched).
 demo: build
