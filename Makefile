@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all bootstrap configure build test demo run screenshots clean fuzz test-asan windows
-.PHONY: release release-deb
+.PHONY: release release-deb test-clang
 
 all: build
 
@@ -57,6 +57,18 @@ release-deb: bootstrap
 	@mkdir -p $(BUILD)/release && cp $(DEB_BUILD)/package/polnex_*.deb $(BUILD)/release/
 	@echo "release-deb: $$(ls $(BUILD)/release/polnex_*.deb)"
 release: release-deb
+
+# The whole suite once more, built by clang in Release, in build-clang/ (the package
+# tests run in make test only: they check the same files again).
+CLANG_BUILD ?= build-clang
+test-clang: bootstrap
+	@cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DPOLNEX_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+	@rm -rf $(CLANG_BUILD)/test-tmp && mkdir -p $(CLANG_BUILD)/test-tmp
+	@cd $(CLANG_BUILD) && TEST_TMPDIR=$(abspath $(CLANG_BUILD))/test-tmp/ \
+	  ctest --output-on-failure -j $(JOBS) --label-exclude package
 
 # Converts the shipped example job into examples/out/ (the job itself stays untouched).
 demo: build
