@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all bootstrap configure build test demo run screenshots clean fuzz test-asan windows
-.PHONY: release release-deb test-clang
+.PHONY: release release-deb test-clang format
 
 all: build
 
@@ -69,6 +69,10 @@ test-clang: bootstrap
 	@rm -rf $(CLANG_BUILD)/test-tmp && mkdir -p $(CLANG_BUILD)/test-tmp
 	@cd $(CLANG_BUILD) && TEST_TMPDIR=$(abspath $(CLANG_BUILD))/test-tmp/ \
 	  ctest --output-on-failure -j $(JOBS) --label-exclude package
+
+# Reformats every C++ file of the project in place with clang-format (.clang-format).
+format: bootstrap
+	@git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r clang-format -i --style=file
 
 # Converts the shipped example job into examples/out/ (the job itself stays untouched).
 demo: build
