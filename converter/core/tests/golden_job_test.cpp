@@ -1,0 +1,120 @@
+// The shipped example job (examples/SR12-A) converted whole in memory with other
+// options than the window's defaults, the clock fixed at 1 March 2004, 14:05:09: each
+// output must be exactly its expected file in converter/files/tests/golden/, byte for
+// byte, and so must the point-feature file built from the job's point names.
+//
+// After an intended change, review the new output and replace the expected files:
+//   cp examples/SR12-A.HVD examples/SR12-A.CTX examples/SR12-A.RTX /tmp/sr12/
+//   polnex-convert --now "2004-03-01 14:05:09" OPTIONS /tmp/sr12/SR12-A.HVD
+// with the OPTIONS of the case below, and copy SR12-A.obs (.TRV, .pf) under its name.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/conversion.h"
+
+namespace polnex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = POLNEX_SOURCE_DIR;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The first line that differs, both ways, so a failure reads like a diff.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  std::size_t line = 1, start = 0;
+  for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+    if (expected[i] != actual[i]) break;
+    if (expected[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  }
+  const auto line_at = [start](const std::string& text) {
+    const std::size_t end = text.find("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  };
+  return "line " + std::to_string(line) + "\n  expected: [" + line_at(expected) + "]\n" +
+         "  actual:   [" + line_at(actual) + "]";
+}
+
+struct GoldenCase {
+  const char* name;
+  RunOptions options;
+  const char* obs;  // expected files in golden/
+  const char* trv;  // nullptr: no TRV file wanted
+};
+
+RunOptions Options(bool trv, const char* unit, const char* curve, const char* prefix,
+                   const char* suffix) {
+  RunOptions o;
+  o.TrvWanted = trv;
+  o.Unit = unit;
+  o.CurveCode = curve;
+  o.PtPrefix = prefix;
+  o.RunSuffix = suffix;
+  return o;
+}
+
+TEST(GoldenJobs, TheExampleJobWithOtherOptionsGivesTheExpectedFiles) {
+  const GoldenCase cases[] = {
+      // polnex-convert (no options): the OBS file alone, as with the TRV file.
+      {"OBS only", Options(false, "FEET", "*", "S", "-A"), "SR12-A.obs", nullptr},
+      // --trv --metric --curve-code "": no curve points, so EP* is no member of EP.
+      {"metric, no curve code", Options(true, "METERS", "", "S", "-A"), "SR12-A-metric.obs",
+       "SR12-A-metric.TRV"},
+      // --trv --prefix PT --suffix -NORTH
+      {"prefix and suffix", Options(true, "FEET", "*", "PT", "-NORTH"), "SR12-A-prefix.obs",
+       "SR12-A-prefix.TRV"},
+  };
+  const fs::path golden = kSource / "converter/files/tests/golden";
+  const std::string raw = Slurp(kSource / "examples/SR12-A.HVD");
+  const std::string names = Slurp(kSource / "examples/SR12-A.CTX");
+  const std::string notes = Slurp(kSource / "examples/SR12-A.RTX");
+  ASSERT_FALSE(raw.empty());
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobBytes job;
+    job.base_name = "SR12-A";
+    job.raw = Bytes(raw);
+    job.point_names = Bytes(names);
+    job.notes = Bytes(notes);
+    StringSink obs, trv, pf;
+    NoProgress progress;
+    const FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
+    const ConversionResult result =
+        Convert(job, c.options, clock, progress, JobSinks{obs, &trv, &pf});
+    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_TRUE(result.point_features_built);
+
+    const std::string expected_obs = Slurp(golden / c.obs);
+    ASSERT_FALSE(expected_obs.empty()) << c.obs;
+    EXPECT_TRUE(obs.Text() == expected_obs) << c.obs << ": " << FirstDifference(expected_obs, obs.Text());
+    if (c.trv) {
+      const std::string expected_trv = Slurp(golden / c.trv);
+      ASSERT_FALSE(expected_trv.empty()) << c.trv;
+      EXPECT_TRUE(trv.Text() == expected_trv) << c.trv << ": " << FirstDifference(expected_trv, trv.Text());
+    } else {
+      EXPECT_EQ(trv.Text(), "");
+    }
+    const std::string expected_pf = Slurp(golden / "SR12-A.pf");
+    EXPECT_TRUE(pf.Text() == expected_pf) << "SR12-A.pf: " << FirstDifference(expected_pf, pf.Text());
+  }
+}
+
+}  // namespace
+}  // namespace polnex
