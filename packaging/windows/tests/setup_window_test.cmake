@@ -23,6 +23,8 @@ endif()
 wine(window_status ${START_WINDOW} "${win_folder}\\polnex.exe")
 if(NOT window_status EQUAL 0)
   problem("the installed window: ${wine_err}${wine_out}")
+else()
+  message(STATUS "${wine_out}")
 endif()
 
 # Closing writes the settings back: no file was chosen, so line 1 is empty and the
