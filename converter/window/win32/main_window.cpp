@@ -1,0 +1,724 @@
+#include "window/win32/main_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "window/help_text.h"
+#include "window/win32/feature_page.h"
+
+namespace polnex::shell {
+
+namespace {
+
+constexpr const char* kWindowClass = "PolnexForm1";
+constexpr const char* kFrameClass = "PolnexFrame";
+constexpr int kFirstControlNumber = 100;
+constexpr int kIconResource = 1;
+constexpr UINT_PTR kTabSubclass = 1;
+
+// The twips were laid out for an 8.25 pt font; the Convert caption is 9.75 pt bold.
+constexpr double kConvertRatio = 9.75 / 8.25;
+constexpr int kDialogFontPoints = 8;
+
+bool TakesInput(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::TextBox:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox:
+    case ControlKind::Grid:
+    case ControlKind::ListBox:
+    case ControlKind::TabStrip: return true;
+    default: return false;
+  }
+}
+
+std::string WindowText(HWND hwnd) {
+  const int length = GetWindowTextLengthA(hwnd);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(hwnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
+// A frame holds the controls of a page (or the unit buttons); the controls' messages
+// go on to the main window, where Form1's handlers are.
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+      return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wparam, lparam);
+    default: return DefWindowProcA(hwnd, message, wparam, lparam);
+  }
+}
+
+void RegisterClasses(HINSTANCE instance) {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                                      ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
+                                                      ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSEXA window{};
+  window.cbSize = sizeof(window);
+  window.lpfnWndProc = DefWindowProcA;  // replaced per window once it is created
+  window.hInstance = instance;
+  window.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
+  window.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kIconResource), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), 0));
+  window.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window.lpszClassName = kWindowClass;
+  RegisterClassExA(&window);
+
+  WNDCLASSEXA frame{};
+  frame.cbSize = sizeof(frame);
+  frame.lpfnWndProc = FrameProc;
+  frame.hInstance = instance;
+  frame.hCursor = window.hCursor;
+  frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  frame.lpszClassName = kFrameClass;
+  RegisterClassExA(&frame);
+}
+
+// The dialog font at `dpi`, optionally bold and larger (the Convert caption).
+HFONT DialogFont(int dpi, double ratio, bool bold) {
+  const int height = -static_cast<int>(std::lround(kDialogFontPoints * ratio * dpi / 72.0));
+  return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg 2");
+}
+
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The width and height of a text in `font`; `prefix`: "&" marks an access key.
+SIZE TextSize(HWND hwnd, HFONT font, std::string_view text, bool prefix) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT box{0, 0, 0, 0};
+  const std::string copy(text.empty() ? std::string_view(" ") : text);
+  DrawTextA(dc, copy.c_str(), static_cast<int>(copy.size()), &box,
+            DT_CALCRECT | DT_SINGLELINE | (prefix ? 0U : DT_NOPREFIX));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return {text.empty() ? 0 : box.right - box.left, std::max<LONG>(box.bottom - box.top, metrics.tmHeight)};
+}
+
+// The tab strip notes which tab was marked when a press began, to tell a press on
+// the marked tab from a press that changes it.
+LRESULT CALLBACK TabProc(HWND tab, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  if (message == WM_LBUTTONDOWN) {
+    *reinterpret_cast<int*>(data) = static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
+  }
+  return DefSubclassProc(tab, message, wparam, lparam);
+}
+
+// While a conversion runs, no key or click reaches a control; the window's own frame
+// still takes a press (its close box, moving it) and Alt+F4, so that a request to
+// close reaches Form1, which keeps it for the end of the run. Everything else that
+// is not input (painting, timers, posted requests) is handled as usual.
+bool ReachesFormDuringRun(const MSG& msg) {
+  const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  const bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+  const bool frame_mouse = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCXBUTTONDBLCLK;
+  if (key) return msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4;
+  if (mouse) return false;
+  if (frame_mouse) return GetAncestor(msg.hwnd, GA_ROOT) == msg.hwnd;
+  return true;
+}
+
+}  // namespace
+
+int ControlNumber(ControlId id) { return kFirstControlNumber + static_cast<int>(id); }
+
+MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const Clock* clock)
+    : instance_(instance), form_(*this, std::move(environment), clock) {
+  RegisterClasses(instance_);
+  dpi_ = ScreenDpi();
+  pixels_per_twip_ = dpi_ / 1440.0;
+  font_ = DialogFont(dpi_, 1.0, false);
+  convert_font_ = DialogFont(dpi_, kConvertRatio, true);
+
+  const ControlEntry& form = Entry(ControlId::Form1);
+  const std::string title(form.text);
+  hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, title.c_str(),
+                          WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                          CW_USEDEFAULT, CW_USEDEFAULT, 400, 400, nullptr, nullptr, instance_, nullptr);
+  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));
+  controls_[static_cast<std::size_t>(ControlId::Form1)] = hwnd_;
+
+  BuildControls();
+  feature_page_ = std::make_unique<FeaturePage>(form_, hwnd_, Control(ControlId::Frame3),
+                                                Control(ControlId::PointGrid1), font_);
+  AddTooltips();
+  ApplyLayout();
+}
+
+MainWindow::~MainWindow() {
+  if (IsWindow(hwnd_)) {
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  feature_page_.reset();
+  DeleteObject(font_);
+  DeleteObject(convert_font_);
+}
+
+void MainWindow::BuildControls() {
+  for (const ControlEntry& control : Form1Controls()) {
+    if (control.kind == ControlKind::Window) continue;
+    HWND parent = Control(control.container);
+    const HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlNumber(control.id)));
+    const std::string text(control.text);
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD ex_style = 0;
+    const char* window_class = "STATIC";
+
+    switch (control.kind) {
+      case ControlKind::Window: break;
+      case ControlKind::TabStrip:
+        window_class = WC_TABCONTROLA;
+        style |= WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS;
+        break;
+      case ControlKind::Frame:
+        // Only the first page shows at start; the unit buttons' frame is on it.
+        window_class = kFrameClass;
+        ex_style = WS_EX_CONTROLPARENT;
+        style = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP |
+                (control.id == ControlId::Frame2 || control.id == ControlId::Frame1 ? WS_VISIBLE : 0);
+        break;
+      case ControlKind::Label:
+        style |= SS_NOPREFIX | SS_CENTERIMAGE |
+                 (control.align == TextAlign::Right    ? SS_RIGHT
+                  : control.align == TextAlign::Centre ? SS_CENTER
+                                                       : SS_LEFT);
+        break;
+      case ControlKind::PushButton:
+        window_class = "BUTTON";
+        style |= WS_TABSTOP | WS_GROUP |
+                 (control.id == ControlId::Convert || control.id == ControlId::Command1 ? BS_DEFPUSHBUTTON
+                                                                                         : BS_PUSHBUTTON);
+        break;
+      case ControlKind::TextBox:
+        window_class = "EDIT";
+        ex_style = WS_EX_CLIENTEDGE;
+        style |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
+        break;
+      case ControlKind::OptionButton: {
+        window_class = "BUTTON";
+        style |= BS_AUTORADIOBUTTON;
+        // The first button of a frame starts the group that the arrow keys move in.
+        const auto& table = Form1Controls();
+        const auto at = static_cast<std::size_t>(control.id);
+        if (at == 0 || table[at - 1].kind != ControlKind::OptionButton) style |= WS_GROUP | WS_TABSTOP;
+        break;
+      }
+      case ControlKind::CheckBox:
+        window_class = "BUTTON";
+        style |= BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP;
+        break;
+      case ControlKind::ProgressBar: window_class = PROGRESS_CLASSA; break;
+      case ControlKind::Grid:
+        window_class = WC_LISTVIEWA;
+        ex_style = WS_EX_CLIENTEDGE;
+        style |= WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+        break;
+      case ControlKind::ListBox:
+        window_class = "LISTBOX";
+        ex_style = WS_EX_CLIENTEDGE;
+        style |= WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+        break;
+    }
+
+    const bool captioned = control.kind != ControlKind::Frame && control.kind != ControlKind::TabStrip &&
+                           control.kind != ControlKind::ProgressBar && control.kind != ControlKind::Grid &&
+                           control.kind != ControlKind::ListBox;
+    HWND hwnd = CreateWindowExA(ex_style, window_class, captioned ? text.c_str() : "", style, 0, 0, 10, 10,
+                                parent, id, instance_, nullptr);
+    controls_[static_cast<std::size_t>(control.id)] = hwnd;
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+
+    switch (control.kind) {
+      case ControlKind::TabStrip:
+        for (std::size_t i = 0; i < kTabCaptions.size(); ++i) {
+          std::string caption(kTabCaptions[i]);
+          TCITEMA item{};
+          item.mask = TCIF_TEXT;
+          item.pszText = caption.data();
+          SendMessageA(hwnd, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+        }
+        SetWindowSubclass(hwnd, TabProc, kTabSubclass, reinterpret_cast<DWORD_PTR>(&tab_at_press_));
+        break;
+      case ControlKind::Frame: {
+        SetWindowTextA(hwnd, text.c_str());
+        break;
+      }
+      case ControlKind::OptionButton:
+      case ControlKind::CheckBox:
+        SendMessageA(hwnd, BM_SETCHECK, control.set ? BST_CHECKED : BST_UNCHECKED, 0);
+        break;
+      case ControlKind::ProgressBar:
+        SendMessageA(hwnd, PBM_SETRANGE32, 0, 100);
+        SendMessageA(hwnd, PBM_SETPOS, 0, 0);
+        break;
+      case ControlKind::PushButton:
+        if (control.bold_larger) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(convert_font_), FALSE);
+        break;
+      default: break;
+    }
+  }
+
+  // Each frame's border and caption, below the frame's controls so it never paints
+  // over them.
+  for (const ControlEntry& control : Form1Controls()) {
+    if (control.kind != ControlKind::Frame) continue;
+    const std::string text(control.text);
+    HWND border = CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 10, 10,
+                                  Control(control.id), nullptr, instance_, nullptr);
+    SendMessageA(border, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SetWindowPos(border, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    frame_borders_[static_cast<std::size_t>(control.id)] = border;
+  }
+
+  // The pages lie over the tab strip's panel: the strip is drawn first and clipped
+  // by them. Its place in the Tab order is then after the pages' controls, which in
+  // the order's cycle is the table's place, just before the first page's controls.
+  SetWindowPos(Control(ControlId::TabStrip1), HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void MainWindow::AddTooltips() {
+  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                             instance_, nullptr);
+  auto add = [this](HWND control, std::string text) {
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text.data();
+    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  };
+  for (const ControlEntry& control : Form1Controls()) {
+    if (!control.tooltip.empty()) add(Control(control.id), std::string(control.tooltip));
+  }
+  add(feature_page_->FindButton(), "Find and replace in descriptions and comments");
+  add(feature_page_->FileOrderButton(), "Show the points in the order of the file (click a heading to sort)");
+}
+
+int MainWindow::Px(int twips) const { return static_cast<int>(std::lround(twips * pixels_per_twip_)); }
+
+RECT MainWindow::Place(const ControlEntry& control) const {
+  Twips t = control.place;
+  if (control.id == ControlId::Plabel) {
+    // The phase label spans the progress bar below it.
+    const Twips bar = Entry(ControlId::ProgressBar).place;
+    t.left = bar.left;
+    t.width = bar.width;
+  }
+  return {Px(t.left), Px(t.top), Px(t.left + t.width), Px(t.top + t.height)};
+}
+
+// The smallest scale at which every text fits its control, and never below the
+// display's own (1440 twips to the inch). The twips stay in proportion.
+double MainWindow::ScaleForTexts() const {
+  double scale = dpi_ / 1440.0;
+  auto need = [&scale](long pixels, int twips) {
+    if (twips > 0) scale = std::max(scale, (pixels + 1.0) / twips);
+  };
+  auto dip = [this](int pixels_at_96) { return MulDiv(pixels_at_96, dpi_, 96); };
+
+  for (const ControlEntry& control : Form1Controls()) {
+    HWND hwnd = Control(control.id);
+    HFONT font = control.bold_larger ? convert_font_ : font_;
+    switch (control.kind) {
+      case ControlKind::Label: {
+        if (control.id == ControlId::Plabel) {
+          for (std::string_view phase : kPhaseTexts) {
+            need(TextSize(hwnd, font, phase, false).cx + dip(4), Entry(ControlId::ProgressBar).place.width);
+          }
+          need(TextSize(hwnd, font, "Xg", false).cy, control.place.height);
+          break;
+        }
+        const SIZE size = TextSize(hwnd, font, control.text, false);
+        need(size.cx + dip(2), control.place.width);
+        need(size.cy, control.place.height);
+        break;
+      }
+      case ControlKind::PushButton:
+      case ControlKind::OptionButton:
+      case ControlKind::CheckBox: {
+        const SIZE text = TextSize(hwnd, font, control.text, true);
+        SIZE ideal{0, 0};
+        if (!SendMessageA(hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal))) ideal = {0, 0};
+        long width = 0, height = 0;
+        if (control.kind == ControlKind::PushButton) {
+          width = text.cx + dip(16);
+          height = text.cy + dip(8);
+        } else {
+          width = GetSystemMetrics(SM_CXMENUCHECK) + dip(6) + text.cx + dip(2);
+          height = std::max<long>(text.cy, GetSystemMetrics(SM_CYMENUCHECK)) + dip(2);
+        }
+        need(std::max<long>(width, ideal.cx), control.place.width);
+        need(std::max<long>(height, ideal.cy), control.place.height);
+        break;
+      }
+      case ControlKind::TextBox: {
+        const SIZE text = TextSize(hwnd, font, WindowText(hwnd), false);
+        const LRESULT margins = SendMessageA(hwnd, EM_GETMARGINS, 0, 0);
+        const int chrome = 2 * GetSystemMetrics(SM_CXEDGE) + LOWORD(margins) + HIWORD(margins) + dip(2);
+        need(text.cx + chrome, control.place.width);
+        need(text.cy + 2 * GetSystemMetrics(SM_CYEDGE) + dip(2), control.place.height);
+        break;
+      }
+      case ControlKind::Frame:
+        if (!control.text.empty()) need(TextSize(hwnd, font, control.text, true).cx + dip(24), control.place.width);
+        break;
+      case ControlKind::TabStrip: {
+        // The tabs must fit the strip's width and stay above the highest page frame.
+        RECT last{};
+        SendMessageA(hwnd, TCM_GETITEMRECT, kTabCaptions.size() - 1, reinterpret_cast<LPARAM>(&last));
+        need(last.right + dip(4), control.place.width);
+        int first_page_top = control.place.height;
+        for (int page = 1; page <= kPageCount; ++page) {
+          first_page_top = std::min(first_page_top, Entry(PageFrame(page)).place.top);
+        }
+        need(last.bottom + dip(2), first_page_top - control.place.top);
+        break;
+      }
+      case ControlKind::ListBox: {
+        // The help lines are read without scrolling sideways.
+        long widest = 0;
+        for (std::string_view line : HelpLines()) widest = std::max(widest, TextSize(hwnd, font, line, false).cx);
+        need(widest + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + dip(8),
+             control.place.width);
+        break;
+      }
+      case ControlKind::Window:
+      case ControlKind::ProgressBar:
+      case ControlKind::Grid: break;
+    }
+  }
+  return scale;
+}
+
+void MainWindow::ApplyLayout() {
+  pixels_per_twip_ = ScaleForTexts();
+  for (const ControlEntry& control : Form1Controls()) {
+    const RECT r = Place(control);
+    if (control.kind == ControlKind::Window) {
+      RECT outer{0, 0, r.right - r.left, r.bottom - r.top};
+      AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
+      SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      continue;
+    }
+    SetWindowPos(Control(control.id), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (control.kind == ControlKind::Frame) {
+      SetWindowPos(frame_borders_[static_cast<std::size_t>(control.id)], nullptr, 0, 0, r.right - r.left,
+                   r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  // The help list needs no sideways scrolling; its extent says so to the list box.
+  HWND help = Control(ControlId::HelpText1);
+  long widest = 0;
+  for (std::string_view line : HelpLines()) widest = std::max(widest, TextSize(help, font_, line, false).cx);
+  SendMessageA(help, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 4), 0);
+  feature_page_->Place(pixels_per_twip_, font_);
+}
+
+int MainWindow::RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) HandleMessage(msg);
+  return static_cast<int>(msg.wParam);
+}
+
+bool MainWindow::HandleMessage(MSG& msg) {
+  if (msg.message == WM_QUIT) return false;
+  if (feature_page_->FindDialogMessage(msg)) return true;
+  // Ctrl+F opens the find dialog on the "Edit Features" page.
+  if (msg.message == WM_KEYDOWN && msg.wParam == 'F' && GetKeyState(VK_CONTROL) < 0 && page_ == 2 &&
+      !form_.Busy() && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd))) {
+    feature_page_->OpenFindDialog();
+    return true;
+  }
+  if (IsWindow(hwnd_) && IsDialogMessageA(hwnd_, &msg)) return true;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  return true;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcA(hwnd, message, wparam, lparam);
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  // The controls report while they are being made, before the window is whole.
+  if (!feature_page_) return DefWindowProcA(hwnd_, message, wparam, lparam);
+  if (feature_page_->OnFindMessage(message, lparam)) return 0;
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+      return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
+    case DM_GETDEFID: {
+      // Enter presses the page's own button: Convert on the first, Done on the second.
+      const int id = page_ == 1 ? ControlNumber(ControlId::Convert)
+                     : page_ == 2 ? ControlNumber(ControlId::Command1)
+                                  : 0;
+      return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
+    }
+    case WM_ACTIVATE:
+      // The focus leaves with the window and comes back to the same control.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) last_focus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS: {
+      HWND target = last_focus_ && IsWindow(last_focus_) && IsWindowVisible(last_focus_) &&
+                            IsWindowEnabled(last_focus_)
+                        ? last_focus_
+                        : Control(ControlId::TabStrip1);
+      if (IsWindowEnabled(target)) ::SetFocus(target);
+      return 0;
+    }
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: break;
+  }
+  return DefWindowProcA(hwnd_, message, wparam, lparam);
+}
+
+void MainWindow::OnCommand(int id, int code, HWND /*from*/) {
+  if (form_.Busy()) return;
+  if (feature_page_->OnCommand(id)) return;
+  auto is = [id](ControlId control) { return id == ControlNumber(control); };
+  if (code == BN_CLICKED) {
+    if (is(ControlId::GetFile)) {
+      form_.GetFile_Click();
+    } else if (is(ControlId::DownLoad)) {
+      form_.DownLoad_Click();
+    } else if (is(ControlId::Convert)) {
+      // A press of Enter reaches here on any control of the page, also when the
+      // button cannot take it.
+      if (!IsWindowEnabled(Control(ControlId::Convert)) || !IsWindowVisible(Control(ControlId::Frame2))) return;
+      form_.Convert_Click();
+    } else if (is(ControlId::Command1)) {
+      if (!IsWindowVisible(Control(ControlId::Frame3))) return;
+      form_.Command1_Click();
+    }
+    return;
+  }
+  if (code == EN_CHANGE && !setting_text_) {
+    // Keystrokes only: texts that Form1 puts into the boxes are already in the grid.
+    if (is(ControlId::GridText1)) {
+      form_.GridText1_Change(WindowText(Control(ControlId::GridText1)));
+    } else if (is(ControlId::ComText1)) {
+      form_.ComText1_Change(WindowText(Control(ControlId::ComText1)));
+    }
+  }
+}
+
+LRESULT MainWindow::OnNotify(const NMHDR& header) {
+  LRESULT result = 0;
+  if (feature_page_->OnNotify(header, result)) return result;
+  if (header.hwndFrom != Control(ControlId::TabStrip1) || form_.Busy()) return 0;
+  const int selected = static_cast<int>(SendMessageA(header.hwndFrom, TCM_GETCURSEL, 0, 0));
+  if (header.code == TCN_SELCHANGE) {
+    form_.TabStrip1_Click(selected + 1);
+  } else if (header.code == NM_CLICK) {
+    // A tab's Click comes with every press on a tab, also on the one already marked
+    // (after "Done" the first page shows while "Edit Features" stays marked).
+    TCHITTESTINFO hit{};
+    const DWORD at = GetMessagePos();
+    hit.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    ScreenToClient(header.hwndFrom, &hit.pt);
+    const int tab = static_cast<int>(SendMessageA(header.hwndFrom, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (tab >= 0 && tab == selected && tab == tab_at_press_) form_.TabStrip1_Click(selected + 1);
+  }
+  return 0;
+}
+
+void MainWindow::OnClose() {
+  // During a conversion Form1 keeps the request and closes the window at its end.
+  if (form_.Form_QueryUnload()) CloseWindow();
+}
+
+void MainWindow::CloseWindow() {
+  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+void MainWindow::SetFocus(ControlId control) {
+  HWND target = Control(control);
+  if (target && IsWindowVisible(target) && IsWindowEnabled(target)) {
+    ::SetFocus(target);
+    last_focus_ = target;
+  }
+}
+
+std::string MainWindow::Text(ControlId control) const {
+  switch (Entry(control).kind) {
+    case ControlKind::Window:
+    case ControlKind::Frame:
+    case ControlKind::Label:
+    case ControlKind::TextBox:
+    case ControlKind::PushButton:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox: return WindowText(Control(control));
+    default: return {};
+  }
+}
+
+void MainWindow::SetText(ControlId control, std::string_view text) {
+  const std::string copy(text);
+  switch (Entry(control).kind) {
+    case ControlKind::Frame:
+      SetWindowTextA(frame_borders_[static_cast<std::size_t>(control)], copy.c_str());
+      [[fallthrough]];
+    case ControlKind::Window:
+    case ControlKind::Label:
+    case ControlKind::TextBox:
+    case ControlKind::PushButton:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox:
+      setting_text_ = true;
+      SetWindowTextA(Control(control), copy.c_str());
+      setting_text_ = false;
+      break;
+    default: break;
+  }
+}
+
+bool MainWindow::IsSet(ControlId control) const {
+  const ControlKind kind = Entry(control).kind;
+  if (kind != ControlKind::OptionButton && kind != ControlKind::CheckBox) return false;
+  return SendMessageA(Control(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void MainWindow::AddListItem(ControlId control, std::string_view text) {
+  if (Entry(control).kind != ControlKind::ListBox) return;
+  const std::string copy(text);
+  SendMessageA(Control(control), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+}
+
+void MainWindow::ShowMessage(std::string_view text) {
+  const std::string copy(text);
+  MessageBoxA(hwnd_, copy.c_str(), "POLNEX", MB_OK);
+}
+
+std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& request) {
+  // The type list: each entry's description and pattern, each ended by a zero, and
+  // one more zero after the last.
+  std::string filter;
+  for (const FileFilter& entry : request.filters) {
+    filter.append(entry.description).push_back('\0');
+    filter.append(entry.pattern).push_back('\0');
+  }
+  filter.push_back('\0');
+
+  // The file name box holds a directory, or the path of the file chosen last.
+  std::string start = request.initial_dir;
+  if (!start.empty()) {
+    const DWORD attributes = GetFileAttributesA(start.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      const std::size_t sep = start.find_last_of("\\/");
+      start = sep == std::string::npos ? std::string() : start.substr(0, sep + 1);
+    }
+  }
+
+  std::vector<char> name(32768, '\0');
+  std::copy_n(request.initial_name.begin(), std::min(request.initial_name.size(), name.size() - 1), name.begin());
+
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = hwnd_;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(request.selected_filter);
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+  // The raw file may not be downloaded yet: a new name is accepted.
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+  if (!GetOpenFileNameA(&dialog)) {
+    const DWORD error = CommDlgExtendedError();
+    if (error != 0) ShowMessage("Error " + std::to_string(error) + ": the file dialog cannot be shown");
+    return std::nullopt;
+  }
+  std::string chosen(name.data());
+  if (chosen.empty()) return std::nullopt;
+  return chosen;
+}
+
+void MainWindow::SetProgress(int percent) {
+  SendMessageA(Control(ControlId::ProgressBar), PBM_SETPOS, static_cast<WPARAM>(std::clamp(percent, 0, 100)), 0);
+}
+
+void MainWindow::ShowPage(int page) {
+  page_ = page;
+  for (int p = 1; p <= kPageCount; ++p) ShowWindow(Control(PageFrame(p)), p == page ? SW_SHOW : SW_HIDE);
+  // The marked tab follows the page; a change made here sends no notification.
+  SendMessageA(Control(ControlId::TabStrip1), TCM_SETCURSEL, static_cast<WPARAM>(page - 1), 0);
+  // Keyboard input must not stay with a control on a hidden page.
+  HWND focus = GetFocus();
+  if (focus && IsChild(hwnd_, focus) && !IsWindowVisible(focus) && IsWindowEnabled(Control(ControlId::TabStrip1))) {
+    ::SetFocus(Control(ControlId::TabStrip1));
+  }
+}
+
+void MainWindow::SetInputEnabled(bool enabled) {
+  if (!enabled) {
+    HWND focus = GetFocus();
+    focus_before_run_ = focus && IsChild(hwnd_, focus) ? focus : nullptr;
+  }
+  for (const ControlEntry& control : Form1Controls()) {
+    if (TakesInput(control.kind)) EnableWindow(Control(control.id), enabled);
+  }
+  feature_page_->SetEnabled(enabled);
+  if (enabled && focus_before_run_ && IsWindowVisible(focus_before_run_) && GetActiveWindow() == hwnd_) {
+    ::SetFocus(focus_before_run_);
+  }
+}
+
+void MainWindow::Refresh() {
+  // Paint what changed, and whatever else the system asks to be painted, but take
+  // no input: keys and clicks wait in the queue until the handler is done.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the message loop, after the run
+      break;
+    }
+    if (!ReachesFormDuringRun(msg)) continue;
+    DispatchMessageA(&msg);
+  }
+}
+
+void MainWindow::ShowFeatureGrid(const FeatureEditor& grid) { feature_page_->ShowGrid(grid); }
+
+void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) { feature_page_->ShowRow(grid, row); }
+
+}  // namespace polnex::shell

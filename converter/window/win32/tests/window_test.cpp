@@ -1,0 +1,544 @@
+// The real window under a test driver, run as a console program:
+//   polnex-window-test layout INSTALL_DIR
+//   polnex-window-test drive INSTALL_DIR JOB_DIR
+// The window is the one polnex.exe shows, with its own window procedure and
+// controls and the same message loop, on this program's main thread. A second
+// thread plays the user: it finds each control by its control id, clicks, types,
+// presses keys and answers the file dialog and the message boxes, as a user would.
+//
+// "layout" checks that every caption and text shows in full at the display's DPI,
+// in the dialog font; "drive" converts the job in JOB_DIR (STEM.HVD, .CTX, .RTX)
+// with Metric and the prefix P, copies the outputs to JOB_DIR\first\, edits a
+// description on the "Edit Features" page, converts again, tries a missing raw
+// file and closes the window. The run's clock is fixed at 2001-02-03 04:05:06, as
+// polnex-convert --now gives it. Each failed check prints one line; the exit status
+// is the number of failed checks.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "window/help_text.h"
+#include "window/win32/feature_page.h"
+#include "window/win32/main_window.h"
+
+namespace {
+
+using polnex::shell::ControlId;
+using polnex::shell::ControlKind;
+using polnex::shell::ControlNumber;
+using polnex::shell::MainWindow;
+
+std::atomic<int> failures{0};
+
+// A window of the window's thread that counts the markers posted to it: once a
+// marker is counted, every message posted before it has been handled.
+std::atomic<int> markers_seen{0};
+constexpr UINT kMarker = WM_APP + 1;
+
+LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kMarker) {
+    ++markers_seen;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+HWND MakeMarkerWindow() {
+  WNDCLASSA marker{};
+  marker.lpfnWndProc = MarkerProc;
+  marker.hInstance = GetModuleHandleA(nullptr);
+  marker.lpszClassName = "PolnexTestMarker";
+  RegisterClassA(&marker);
+  return CreateWindowExA(0, marker.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, marker.hInstance,
+                         nullptr);
+}
+
+void Fail(const std::string& what) {
+  ++failures;
+  std::printf("FAIL: %s\n", what.c_str());
+  std::fflush(stdout);
+}
+
+bool Check(bool ok, const std::string& what) {
+  if (!ok) Fail(what);
+  return ok;
+}
+
+bool CheckEq(const std::string& got, const std::string& expected, const std::string& what) {
+  return Check(got == expected, what + "\n  got:      \"" + got + "\"\n  expected: \"" + expected + "\"");
+}
+
+std::string WindowText(HWND hwnd) {
+  char text[4096] = {};
+  SendMessageA(hwnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits up to ten seconds for `ready`.
+bool WaitFor(const std::function<bool()>& ready) {
+  for (int i = 0; i < 500; ++i) {
+    if (ready()) return true;
+    Sleep(20);
+  }
+  return ready();
+}
+
+// ---- the user's side ---------------------------------------------------------
+
+class User {
+ public:
+  User(HWND window, HWND marker, DWORD ui_thread) : window_(window), marker_(marker), ui_thread_(ui_thread) {}
+
+  // A control found as the dialog manager finds it: by its control id.
+  HWND Control(ControlId id) const { return ById(window_, ControlNumber(id)); }
+  struct IdSearch {
+    int id;
+    HWND found;
+  };
+  static BOOL CALLBACK FindById(HWND child, LPARAM data) {
+    auto* s = reinterpret_cast<IdSearch*>(data);
+    if (GetDlgCtrlID(child) != s->id) return TRUE;
+    s->found = child;
+    return FALSE;
+  }
+  HWND ById(HWND parent, int id) const {
+    IdSearch search{id, nullptr};
+    EnumChildWindows(parent, FindById, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  void Click(HWND button) const { PostMessageA(button, BM_CLICK, 0, 0); }
+  void Click(ControlId id) const { Click(Control(id)); }
+  // A mouse press and release at a point of a control's client area.
+  void Press(HWND hwnd, POINT at, WPARAM keys = 0) const {
+    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(at.x, at.y));
+    PostMessageA(hwnd, WM_LBUTTONUP, keys, MAKELPARAM(at.x, at.y));
+  }
+  // Keystrokes into the focused box: the whole text is replaced, one key at a time.
+  void Type(HWND box, const std::string& text) const {
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    PostMessageA(box, WM_KEYDOWN, VK_DELETE, 0);
+    PostMessageA(box, WM_KEYUP, VK_DELETE, 0);
+    for (char c : text) PostMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 1);
+  }
+  void SetText(HWND box, const std::string& text) const {
+    SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  void Key(HWND to, WPARAM key, bool alt = false) const {
+    if (alt) {
+      PostMessageA(to, WM_SYSKEYDOWN, key, 0x20000000);
+      PostMessageA(to, WM_SYSCHAR, key | 0x20, 0x20000000);
+      PostMessageA(to, WM_SYSKEYUP, key, 0xE0000000);
+    } else {
+      PostMessageA(to, WM_KEYDOWN, key, 1);
+      PostMessageA(to, WM_KEYUP, key, 0xC0000001);
+    }
+  }
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(ui_thread_, &info);
+    return info.hwndFocus;
+  }
+  // Waits until every message posted so far has been handled.
+  void Settle() const {
+    const int before = markers_seen.load();
+    PostMessageA(marker_, kMarker, 0, 0);
+    WaitFor([before] { return markers_seen.load() > before; });
+  }
+
+  // The visible dialog window of the window's thread with this title.
+  struct TitleSearch {
+    std::string title;
+    HWND found;
+  };
+  static BOOL CALLBACK FindByTitle(HWND hwnd, LPARAM data) {
+    auto* s = reinterpret_cast<TitleSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof(name));
+    if (std::string(name) != "#32770" || !IsWindowVisible(hwnd)) return TRUE;
+    char text[256] = {};
+    GetWindowTextA(hwnd, text, sizeof(text));
+    if (s->title != text) return TRUE;
+    s->found = hwnd;
+    return FALSE;
+  }
+  HWND Dialog(const std::string& title) const {
+    TitleSearch search{title, nullptr};
+    EnumThreadWindows(ui_thread_, FindByTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  struct Message {
+    bool shown = false;
+    std::string text;
+    bool has_icon = false;
+    std::vector<std::string> buttons;
+    bool convert_enabled = true;
+  };
+  static BOOL CALLBACK NoteMessageControl(HWND child, LPARAM data) {
+    auto* s = reinterpret_cast<Message*>(data);
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof(name));
+    const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
+    if (std::string(name) == "Button" && IsWindowVisible(child)) s->buttons.push_back(WindowText(child));
+    if (std::string(name) == "Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+      s->has_icon = SendMessageA(child, STM_GETICON, 0, 0) != 0;
+    }
+    return TRUE;
+  }
+  // Waits for the next message box, notes what it shows, presses OK.
+  Message AnswerMessage() const {
+    Message seen;
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = Dialog("POLNEX")) != nullptr; })) return seen;
+    Sleep(50);
+    seen.shown = true;
+    seen.text = WindowText(ById(box, 0xFFFF));
+    seen.convert_enabled = IsWindowEnabled(Control(ControlId::Convert)) != FALSE;
+    EnumChildWindows(box, NoteMessageControl, reinterpret_cast<LPARAM>(&seen));
+    PostMessageA(box, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    WaitFor([&] { return !IsWindow(box); });
+    return seen;
+  }
+
+  // Waits for the Open dialog, types `path` as the file name and presses Open.
+  bool ChooseFile(const std::string& path) const {
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = Dialog("Open")) != nullptr; })) return false;
+    Sleep(100);
+    HWND name = ById(dialog, 0x47c);  // the file name box (a combo box)
+    if (!name) name = ById(dialog, 0x480);  // or an edit box
+    if (!name) return false;
+    SetText(name, path);
+    PostMessageA(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    return WaitFor([&] { return !IsWindow(dialog); });
+  }
+
+  bool Visible(ControlId id) const { return IsWindowVisible(Control(id)) != FALSE; }
+
+ private:
+  HWND window_;
+  HWND marker_;
+  DWORD ui_thread_;
+};
+
+// ---- every text in full --------------------------------------------------------
+
+SIZE TextSize(HWND control, const std::string& text, bool prefix) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  RECT box{0, 0, 0, 0};
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box,
+            DT_CALCRECT | DT_SINGLELINE | (prefix ? 0U : DT_NOPREFIX));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return {box.right - box.left, std::max<LONG>(box.bottom - box.top, metrics.tmHeight)};
+}
+
+SIZE ClientSize(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return {r.right, r.bottom};
+}
+
+void CheckTextsShowInFull(MainWindow& window) {
+  const std::string dpi = " at " + std::to_string(window.Dpi()) + " DPI";
+  for (const auto& control : polnex::shell::Form1Controls()) {
+    HWND hwnd = window.Control(control.id);
+    const std::string name = std::string(control.name) + dpi;
+    const SIZE client = ClientSize(hwnd);
+    switch (control.kind) {
+      case ControlKind::Label: {
+        const std::string text = control.id == ControlId::Plabel ? "Converting Point Observations"
+                                                                 : std::string(control.text);
+        const SIZE need = TextSize(hwnd, text, false);
+        Check(client.cx > need.cx, name + ": the label is narrower than its text");
+        Check(client.cy >= need.cy, name + ": the label is lower than its text");
+        break;
+      }
+      case ControlKind::PushButton:
+      case ControlKind::OptionButton:
+      case ControlKind::CheckBox: {
+        SIZE ideal{0, 0};
+        SendMessageA(hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+        const SIZE text = TextSize(hwnd, WindowText(hwnd), true);
+        Check(client.cx >= ideal.cx && client.cy >= ideal.cy,
+              name + ": smaller than the control's own ideal size " + std::to_string(ideal.cx) + "x" +
+                  std::to_string(ideal.cy) + ", got " + std::to_string(client.cx) + "x" +
+                  std::to_string(client.cy));
+        Check(client.cx > text.cx && client.cy >= text.cy, name + ": the caption does not fit");
+        break;
+      }
+      case ControlKind::TextBox: {
+        const LRESULT margins = SendMessageA(hwnd, EM_GETMARGINS, 0, 0);
+        const SIZE text = TextSize(hwnd, WindowText(hwnd), false);
+        Check(client.cx - LOWORD(margins) - HIWORD(margins) > text.cx, name + ": the text does not fit");
+        Check(client.cy >= text.cy, name + ": the box is lower than its text");
+        break;
+      }
+      case ControlKind::Frame:
+        if (!control.text.empty()) {
+          Check(client.cx > TextSize(hwnd, std::string(control.text), true).cx + 16,
+                name + ": the frame's caption does not fit");
+        }
+        break;
+      case ControlKind::TabStrip: {
+        RECT frame_rect{}, tab_rect{};
+        GetWindowRect(window.Control(ControlId::Frame4), &frame_rect);
+        for (int i = 0; i < 3; ++i) {
+          RECT item{};
+          SendMessageA(hwnd, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+          std::string caption(polnex::shell::kTabCaptions[static_cast<std::size_t>(i)]);
+          Check(item.right <= client.cx, name + ": tab " + std::to_string(i + 1) + " is cut off at the right");
+          Check(item.right - item.left > TextSize(hwnd, caption, true).cx,
+                name + ": tab " + std::to_string(i + 1) + " is narrower than its caption");
+          GetWindowRect(hwnd, &tab_rect);
+          Check(tab_rect.top + item.bottom <= frame_rect.top, name + ": a page covers the tabs");
+        }
+        break;
+      }
+      case ControlKind::ListBox: {
+        long widest = 0;
+        for (std::string_view line : polnex::shell::HelpLines()) {
+          widest = std::max(widest, TextSize(hwnd, std::string(line), false).cx);
+        }
+        Check(widest < client.cx, name + ": a help line needs sideways scrolling");
+        break;
+      }
+      default: break;
+    }
+  }
+  for (HWND button : {window.Features().FindButton(), window.Features().FileOrderButton()}) {
+    SIZE ideal{0, 0};
+    SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+    const SIZE client = ClientSize(button);
+    Check(client.cx >= ideal.cx && client.cy >= ideal.cy, WindowText(button) + dpi + ": caption cut off");
+  }
+  // The arrangement of the twips, in proportion.
+  const double scale = window.PixelsPerTwip();
+  Check(scale >= window.Dpi() / 1440.0 - 1e-9, "the twips are worth less than the display's own" + dpi);
+  const SIZE form = ClientSize(window.Handle());
+  const auto& place = polnex::shell::Entry(ControlId::Form1).place;
+  Check(std::abs(form.cx - place.width * scale) <= 1 && std::abs(form.cy - place.height * scale) <= 1,
+        "the window's client area is not that of the twips" + dpi);
+}
+
+// ---- the driven run ------------------------------------------------------------
+
+void DriveTheWindow(const User& user, const std::string& install_dir, const std::string& job_dir) {
+  const std::string stem = job_dir + "\\SR12-A";
+
+  // A fresh window: the first page, its defaults and the focus on Filename.
+  Check(user.Visible(ControlId::Frame2) && !user.Visible(ControlId::Frame3) && !user.Visible(ControlId::Frame4),
+        "a fresh window shows the first page only");
+  CheckEq(WindowText(user.Control(ControlId::Prefix1)), "S", "the prefix at start");
+  CheckEq(WindowText(user.Control(ControlId::file1)), "C:\\jobs\\", "the file name box from the settings file");
+
+  // Access keys: Alt+M selects Metric, Alt+E English, Alt+M again.
+  for (auto [key, on] : {std::pair{'M', ControlId::EM2}, std::pair{'E', ControlId::EM1}, std::pair{'M', ControlId::EM2}}) {
+    user.Key(user.Control(ControlId::file1), static_cast<WPARAM>(key), true);
+    user.Settle();
+    Check(SendMessageA(user.Control(on), BM_GETCHECK, 0, 0) == BST_CHECKED,
+          std::string("Alt+") + key + " selects its option button");
+  }
+  // The Tab order is the table's, round and round: from wherever the focus is, Tab
+  // goes on to the next control of the page that takes input.
+  const std::vector<ControlId> cycle = {ControlId::GetFile,  ControlId::file1,        ControlId::DownLoad,
+                                        ControlId::EM2,      ControlId::Prefix1,      ControlId::Curvecode1,
+                                        ControlId::Suffix1,  ControlId::CommentCode1, ControlId::Convert,
+                                        ControlId::OptionOBS, ControlId::TabStrip1};
+  auto at = [&](HWND focus) {
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+      if (GetDlgCtrlID(focus) == ControlNumber(cycle[i])) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  int place = at(user.Focus());
+  Check(place >= 0, "the focus is on a control of the first page");
+  for (std::size_t step = 0; step < cycle.size() + 1 && place >= 0; ++step) {
+    user.Key(user.Focus(), VK_TAB);
+    user.Settle();
+    const int next = at(user.Focus());
+    Check(next == (place + 1) % static_cast<int>(cycle.size()),
+          "Tab from " + std::string(polnex::shell::Entry(cycle[static_cast<std::size_t>(place)]).name) +
+              " goes to the next control of the table, not to id " + std::to_string(GetDlgCtrlID(user.Focus())));
+    place = next;
+  }
+
+  // The options: Metric, prefix P, and the TRV file too.
+  user.SetText(user.Control(ControlId::Prefix1), "P");
+  user.Click(ControlId::OptionOBS);
+  user.Settle();
+  Check(SendMessageA(user.Control(ControlId::OptionOBS), BM_GETCHECK, 0, 0) == BST_UNCHECKED, "OBS Only cleared");
+
+  // Filename: the job through the file dialog.
+  user.Click(ControlId::GetFile);
+  Check(user.ChooseFile(stem + ".hvd"), "the file dialog is answered");
+  user.Settle();
+  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd", "the chosen path in the file name box");
+  CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A", "the run suffix from the chosen name");
+
+  // Convert; the completion message is plain, with OK only, over disabled inputs.
+  user.Click(ControlId::Convert);
+  User::Message done = user.AnswerMessage();
+  Check(done.shown, "a conversion ends with a message");
+  Check(done.text.rfind("The File Conversion is Complete", 0) == 0, "the completion message: " + done.text);
+  Check(!done.has_icon, "the message box has no icon");
+  Check(done.buttons == std::vector<std::string>{"OK"}, "the message box has an OK button only");
+  Check(!done.convert_enabled, "Convert is disabled while the run is on the screen");
+  user.Settle();
+  Check(IsWindowEnabled(user.Control(ControlId::Convert)) != FALSE, "Convert enabled again after the run");
+  CreateDirectoryA((job_dir + "\\first").c_str(), nullptr);
+  for (const char* ext : {".obs", ".TRV", ".pf"}) {
+    Check(CopyFileA((stem + ext).c_str(), (job_dir + "\\first\\SR12-A" + ext).c_str(), FALSE) != FALSE,
+          std::string("the conversion wrote ") + ext);
+  }
+
+  // Enter presses Convert, the first page's default button.
+  user.Key(user.Control(ControlId::Prefix1), VK_RETURN);
+  done = user.AnswerMessage();
+  Check(done.shown && done.text.rfind("The File Conversion is Complete", 0) == 0, "Enter converts");
+
+  // Edit Features: a press on the tab, a row, a new description, Done.
+  HWND tabs = user.Control(ControlId::TabStrip1);
+  RECT tab{};
+  SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+  user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  user.Settle();
+  Check(user.Visible(ControlId::Frame3) && !user.Visible(ControlId::Frame2), "the tab shows the Edit Features page");
+  HWND grid = user.Control(ControlId::PointGrid1);
+  const int items = static_cast<int>(SendMessageA(grid, LVM_GETITEMCOUNT, 0, 0));
+  Check(items > 2, "the grid shows the job's points");
+  constexpr int kItem = 2;  // grid row 3: the second entry of the file
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessageA(grid, LVM_GETITEMRECT, kItem, reinterpret_cast<LPARAM>(&row));
+  user.Press(grid, {row.left + 8, (row.top + row.bottom) / 2});
+  user.Settle();
+  char point[64] = {};
+  LVITEMA cell{};
+  cell.iSubItem = 0;
+  cell.pszText = point;
+  cell.cchTextMax = sizeof(point);
+  SendMessageA(grid, LVM_GETITEMTEXTA, kItem, reinterpret_cast<LPARAM>(&cell));
+  CheckEq(WindowText(user.Control(ControlId::GridLabel1)), point, "the clicked row's point in the label");
+  HWND description = user.Control(ControlId::GridText1);
+  user.Type(description, "CHANGED DESC");
+  user.Settle();
+  char shown[64] = {};
+  cell.iSubItem = 1;
+  cell.pszText = shown;
+  cell.cchTextMax = sizeof(shown);
+  SendMessageA(grid, LVM_GETITEMTEXTA, kItem, reinterpret_cast<LPARAM>(&cell));
+  CheckEq(shown, "CHANGED DESC", "the typed description in the grid");
+  user.Click(ControlId::Command1);
+  user.Settle();
+  Check(user.Visible(ControlId::Frame2) && !user.Visible(ControlId::Frame3), "Done shows the first page");
+  Check(ReadFile(stem + ".pf").find(std::string(point) + ",CHANGED DESC,") != std::string::npos,
+        "Done wrote the change into the point-feature file");
+
+  user.Click(ControlId::Convert);
+  done = user.AnswerMessage();
+  Check(done.shown && done.text.rfind("The File Conversion is Complete", 0) == 0, "the second conversion");
+  Check(ReadFile(stem + ".obs").find("CHANGED DESC") != std::string::npos, "the change is in the .obs");
+
+  // A missing raw file: the error message, and the window goes on.
+  user.Click(ControlId::GetFile);
+  Check(user.ChooseFile(job_dir + "\\missing.hvd"), "the file dialog takes a new name");
+  user.Settle();
+  user.Click(ControlId::Convert);
+  const User::Message error = user.AnswerMessage();
+  Check(error.shown && error.text.find("missing") != std::string::npos,
+        "a missing raw file is reported with its path: " + error.text);
+  Check(error.text.find("The File Conversion is Complete") == std::string::npos, "no completion for a failed run");
+  user.Settle();
+  Check(IsWindowEnabled(user.Control(ControlId::Convert)) != FALSE && IsWindowEnabled(user.Control(ControlId::GetFile)),
+        "the window stays usable after the error");
+  SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tab));
+  user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  user.Settle();
+  Check(user.Visible(ControlId::Frame4), "the Help tab shows its page after the error");
+  Check(SendMessageA(user.Control(ControlId::HelpText1), LB_GETCOUNT, 0, 0) ==
+            static_cast<LRESULT>(polnex::shell::kHelpLineCount),
+        "the help list holds one item per help line");
+
+  // Back to the real job, and close.
+  SendMessageA(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+  user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  user.Click(ControlId::GetFile);
+  Check(user.ChooseFile(stem + ".hvd"), "the job chosen again");
+  user.Settle();
+  (void)install_dir;
+}
+
+std::string Arg(int argc, char** argv, int i) { return i < argc ? argv[i] : ""; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = Arg(argc, argv, 1);
+  std::string install_dir = Arg(argc, argv, 2);
+  const std::string job_dir = Arg(argc, argv, 3);
+  if ((mode != "layout" && mode != "drive") || install_dir.empty() || (mode == "drive" && job_dir.empty())) {
+    std::printf("usage: polnex-window-test layout|drive INSTALL_DIR [JOB_DIR]\n");
+    return 100;
+  }
+  if (install_dir.back() != '\\') install_dir += '\\';
+
+  const polnex::FixedClock clock(polnex::LocalTime{2001, 2, 3, 4, 5, 6});
+  auto window = std::make_unique<MainWindow>(
+      GetModuleHandleA(nullptr),
+      [install_dir](const std::string& name) {
+        return name == polnex::shell::kInstallDirVariable ? install_dir : std::string();
+      },
+      &clock);
+  window->Form().Form_Load();
+  ShowWindow(window->Handle(), SW_SHOW);
+  UpdateWindow(window->Handle());
+
+  std::printf("dpi %d, %.4f pixels a twip\n", window->Dpi(), window->PixelsPerTwip());
+  CheckTextsShowInFull(*window);
+
+  std::thread driver;
+  if (mode == "drive") {
+    const HWND hwnd = window->Handle();
+    const DWORD ui_thread = GetCurrentThreadId();
+    const HWND marker = MakeMarkerWindow();
+    driver = std::thread([hwnd, marker, ui_thread, install_dir, job_dir] {
+      const User user(hwnd, marker, ui_thread);
+      DriveTheWindow(user, install_dir, job_dir);
+      PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    });
+  } else {
+    PostMessageA(window->Handle(), WM_CLOSE, 0, 0);
+  }
+  window->RunMessageLoop();
+  if (driver.joinable()) driver.join();
+
+  // Closing wrote the settings file: three lines, the last project folder first.
+  if (mode == "drive") {
+    const std::string expected = job_dir + "\\\r\nC:\\comm\\\r\nserver.pvx\r\n";
+    CheckEq(ReadFile(install_dir + "polnex.ini"), expected, "polnex.ini after closing");
+  }
+  window.reset();
+  std::printf("%d failed\n", failures.load());
+  return failures.load();
+}

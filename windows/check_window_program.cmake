@@ -1,0 +1,93 @@
+cmake_policy(VERSION 3.25)
+# The window program polnex.exe as the MinGW tools list it, for each architecture
+# built: a program for that processor, importing system DLLs only (no MinGW runtime
+# beside it), with the application manifest (common controls 6, DPI aware), the icon
+# and the version record of the product version.
+#   cmake -DPROGRAMS=64.exe|32.exe -DOBJDUMPS=objdump64|objdump32 -DWINDRESES=windres64|windres32
+#         -DFORMATS=pei-x86-64|pei-i386 -DVERSION=4.2.6 -P check_window_program.cmake
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+string(REPLACE "|" ";" objdumps "${OBJDUMPS}")
+string(REPLACE "|" ";" windreses "${WINDRESES}")
+string(REPLACE "|" ";" formats "${FORMATS}")
+string(REPLACE "." ", " version_numbers "${VERSION}")
+
+set(system_dlls "KERNEL32.DLL;USER32.DLL;GDI32.DLL;COMCTL32.DLL;COMDLG32.DLL;SHELL32.DLL;MSVCRT.DLL")
+set(expected_versions
+  "FILEVERSION ${version_numbers}, 0"
+  "PRODUCTVERSION ${version_numbers}, 0"
+  "VALUE \"FileVersion\", \"${VERSION}\""
+  "VALUE \"ProductVersion\", \"${VERSION}\""
+  [[VALUE "ProductName", "POLNEX"]]
+  [[VALUE "OriginalFilename", "polnex.exe"]])
+
+set(problems "")
+list(LENGTH programs count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET programs ${i} program)
+  list(GET objdumps ${i} objdump)
+  list(GET windreses ${i} windres)
+  list(GET formats ${i} format)
+  if(NOT EXISTS ${program})
+    string(APPEND problems "\n${program} was not built")
+    continue()
+  endif()
+
+  execute_process(COMMAND ${objdump} -p ${program} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  if(failed)
+    string(APPEND problems "\n${objdump} cannot list ${program}")
+    continue()
+  endif()
+  if(NOT listing MATCHES "file format ${format}")
+    string(APPEND problems "\n${program} is not of the format ${format}")
+  endif()
+  if(NOT listing MATCHES "Subsystem[ \t]+00000002")
+    string(APPEND problems "\n${program} is not a windowed (GUI) program")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${listing}")
+  list(TRANSFORM lines REPLACE "DLL Name: " "")
+  message(STATUS "${program} imports: ${lines}")
+  foreach(dll ${lines})
+    string(TOUPPER "${dll}" upper)
+    if(NOT upper IN_LIST system_dlls)
+      string(APPEND problems "\n${program} imports ${dll}, which is not a system DLL")
+    endif()
+  endforeach()
+  foreach(dll KERNEL32.DLL USER32.DLL COMCTL32.DLL COMDLG32.DLL)
+    string(TOUPPER "${lines}" upper_lines)
+    if(NOT upper_lines MATCHES "${dll}")
+      string(APPEND problems "\n${program} does not import ${dll}")
+    endif()
+  endforeach()
+
+  execute_process(COMMAND ${windres} -i ${program} -O rc OUTPUT_VARIABLE resources RESULT_VARIABLE failed)
+  if(failed)
+    string(APPEND problems "\n${windres} cannot list the resources of ${program}")
+    continue()
+  endif()
+  string(REGEX REPLACE "\n[ \t]+" "\n" resources "${resources}")
+  foreach(line ${expected_versions})
+    string(FIND "${resources}" "${line}" at)
+    if(at EQUAL -1)
+      string(APPEND problems "\n${program}: the version record lacks ${line}")
+    endif()
+  endforeach()
+  if(NOT resources MATCHES "RT_GROUP_ICON")
+    string(APPEND problems "\n${program} carries no icon")
+  endif()
+  if(NOT resources MATCHES "RT_MANIFEST")
+    string(APPEND problems "\n${program} carries no manifest")
+  endif()
+  file(STRINGS ${program} manifest REGEX "Common-Controls|dpiAware")
+  string(JOIN "\n" manifest ${manifest})
+  if(NOT manifest MATCHES "Microsoft\\.Windows\\.Common-Controls\" version=\"6\\.0\\.0\\.0\"")
+    string(APPEND problems "\n${program}: the manifest does not ask for the common controls 6")
+  endif()
+  if(NOT manifest MATCHES ">true</dpiAware>")
+    string(APPEND problems "\n${program}: the manifest does not declare DPI awareness")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()

@@ -1,0 +1,61 @@
+cmake_policy(VERSION 3.25)
+# The window under wine, driven through its controls by polnex-window-test.exe, on a
+# copy of the example job in a folder whose name has a blank and a letter outside
+# ASCII; the outputs of its first conversion (Metric, prefix P, with the TRV file,
+# the clock at 2001-02-03 04:05:06) must be byte-identical with polnex-convert's for
+# the same options and clock.
+#   cmake -DWINDOW_TEST=polnex-window-test.exe -DLINUX_CONVERT=polnex-convert
+#         -DJOB_STEM=examples/SR12-A -DWINE_RUN=scripts/wine-run -DWINE_PREFIX=...
+#         -DWORK_DIR=... -P drive_window.cmake
+get_filename_component(job ${JOB_STEM} NAME)
+set(install_dir "${WORK_DIR}/install")
+set(linux_dir "${WORK_DIR}/linux")
+set(windows_dir "${WORK_DIR}/Vermessung Müller")
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY "${install_dir}" "${linux_dir}" "${windows_dir}")
+foreach(ext HVD CTX RTX)
+  file(COPY "${JOB_STEM}.${ext}" DESTINATION "${linux_dir}")
+  file(COPY "${JOB_STEM}.${ext}" DESTINATION "${windows_dir}")
+endforeach()
+# The settings file as a setup leaves it: last project folder, the communications
+# program's folder and its settings file.
+file(WRITE "${install_dir}/polnex.ini" "C:\\jobs\\\r\nC:\\comm\\\r\nserver.pvx\r\n")
+
+function(windows_path out path)
+  string(REPLACE "/" "\\" path "${path}")
+  set(${out} "Z:${path}" PARENT_SCOPE)
+endfunction()
+windows_path(install_path "${install_dir}")
+windows_path(job_path "${windows_dir}")
+
+execute_process(COMMAND ${LINUX_CONVERT} --trv --metric --prefix P --now "2001-02-03 04:05:06" -q
+    "${linux_dir}/${job}.hvd"
+  RESULT_VARIABLE failed ERROR_VARIABLE err)
+if(failed)
+  message(FATAL_ERROR "polnex-convert failed on ${job}: ${err}")
+endif()
+
+execute_process(COMMAND ${WINE_RUN} ${WINE_PREFIX} --timeout 180 ${WINDOW_TEST} drive "${install_path}" "${job_path}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "${out}")
+set(problems "")
+# The program says how many checks failed: a run that never started says nothing.
+if(NOT status EQUAL 0 OR NOT out MATCHES "(^|\n)0 failed")
+  string(APPEND problems "\nthe driven window: exit status ${status}\n${out}${err}")
+endif()
+foreach(ext obs TRV pf)
+  set(window_file "${windows_dir}/first/${job}.${ext}")
+  if(NOT EXISTS "${window_file}")
+    string(APPEND problems "\nthe window's first conversion left no ${job}.${ext}")
+    continue()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${linux_dir}/${job}.${ext}" "${window_file}"
+    RESULT_VARIABLE differ)
+  if(differ)
+    string(APPEND problems "\n${job}.${ext} from the window differs from polnex-convert's")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()
