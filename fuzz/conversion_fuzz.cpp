@@ -1,26 +1,26 @@
-// A whole conversion run over any job: arbitrary raw, point-name, notes and
-// point-feature files, with or without the optional ones, with earlier outputs beside
-// them. The run either completes, with every output whole, or fails with a FileError
-// that leaves the earlier outputs as they were; it never leaves a temporary file.
+// A whole conversion over any job, in memory: arbitrary raw, point-name, notes and
+// point-feature files, with or without the optional ones, through the core's one
+// entry point. It never fails (nothing in it can, with sinks in memory); every output
+// is whole; and a point-feature file it builds, handed back in as the job's own, gives
+// the same outputs again: the feature table holds what the file would give.
 //
 // Input: one byte of control, then the .HVD, .CTX, .RTX and .pf contents, separated
 // by the separator line. Control bits: 0 the TRV file is wanted; 1 metric units;
 // 2 there is a point-name file; 3 there is a notes file; 4 there is a point-feature
-// file; 5 earlier OBS and TRV files exist; 6-7 pick the comment delimiter and the
+// file; 5 a prefix and a suffix of their own; 6-7 pick the comment delimiter and the
 // curve code.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "files/file_error.h"
-#include "files/job.h"
-#include "files/run.h"
+#include "core/conversion.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -33,21 +33,14 @@ struct Marks {
 };
 constexpr Marks kMarks[] = {{",", "*"}, {";", ""}, {"", "*"}, {"//", "TAPE"}};
 
-constexpr std::string_view kEarlierObs = "earlier OBS output\r\n";
-constexpr std::string_view kEarlierTrv = "earlier TRV output\r\n";
-
 class LastProgress final : public polnex::ProgressSink {
  public:
   void SetLabel(std::string_view label) override {
     checked_.SetLabel(label);
     label_ = label;
   }
-  void SetPercent(float percent) override {
-    checked_.SetPercent(percent);
-    percent_ = percent;
-  }
+  void SetPercent(float percent) override { checked_.SetPercent(percent); }
   std::string label_;
-  float percent_ = -1;
 
  private:
   polnex::fuzz::CheckedProgress checked_;
@@ -55,71 +48,92 @@ class LastProgress final : public polnex::ProgressSink {
 
 bool Ended(const std::string& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0; }
 
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct Outputs {
+  std::string obs, trv, pf;
+  polnex::ConversionResult result;
+};
+
+Outputs Run(const polnex::JobBytes& job, const polnex::RunOptions& options) {
+  LastProgress progress;
+  const polnex::FixedClock clock(polnex::LocalTime{2004, 3, 1, 14, 5, 9});
+  polnex::StringSink obs, trv, pf;
+  Outputs out;
+  try {
+    out.result = polnex::Convert(job, options, clock, progress, polnex::JobSinks{obs, &trv, &pf});
+  } catch (const std::exception& e) {
+    Require(false, std::string("a conversion in memory does not fail, but: ") + e.what());
+  }
+  Require(progress.label_ == "Writing Chains", "the chains are the last phase");
+  out.obs = obs.Text();
+  out.trv = trv.Text();
+  out.pf = pf.Text();
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t control = data[0];
   const auto parts = polnex::fuzz::SplitParts({reinterpret_cast<const char*>(data) + 1, size - 1}, 4);
-  const bool has_ctx = control & 4, has_rtx = control & 8, has_pf = control & 16, earlier = control & 32;
+  const bool has_ctx = control & 4, has_rtx = control & 8, has_pf = control & 16;
 
   polnex::RunOptions options;
   options.TrvWanted = control & 1;
   options.Unit = (control & 2) ? "METERS" : "FEET";
   options.CommentDelim = kMarks[control >> 6].delimiter;
   options.CurveCode = kMarks[control >> 6].curve;
-
-  polnex::fuzz::CleanScratchDir();
-  const std::string dir = polnex::fuzz::ScratchDir();
-  const polnex::Job job = polnex::DeriveJob(dir + "/SR12-A.hvd");
-  options.RunSuffix = job.RunSuffix;
-
-  polnex::fuzz::WriteBytes(job.HvdPath, parts[0]);
-  if (has_ctx) polnex::fuzz::WriteBytes(job.CtxPath, parts[1]);
-  if (has_rtx) polnex::fuzz::WriteBytes(job.RtxPath, parts[2]);
-  if (has_pf) polnex::fuzz::WriteBytes(job.PfPath, parts[3]);
-  if (earlier) {
-    polnex::fuzz::WriteBytes(job.ObsPath, kEarlierObs);
-    polnex::fuzz::WriteBytes(job.TrvPath, kEarlierTrv);
-  }
-  const std::vector<std::string> inputs = polnex::fuzz::DirNames(dir);
-
-  LastProgress progress;
-  const polnex::FixedClock clock(polnex::LocalTime{2004, 3, 1, 14, 5, 9});
-  bool completed = false;
-  try {
-    polnex::RunConversion(job, options, progress, clock);
-    completed = true;
-  } catch (const polnex::FileError& e) {
-    Require(std::string(e.what()).find(e.Path()) != std::string::npos, "a failure names its path");
-  } catch (const std::exception& e) {
-    Require(false, std::string("the run fails only with a FileError, not: ") + e.what());
+  options.RunSuffix = "-A";
+  if (control & 32) {
+    options.PtPrefix = "PT";
+    options.RunSuffix = "-NORTH";
   }
 
-  const std::string obs = polnex::fuzz::ReadBytes(job.ObsPath);
-  const std::string trv = polnex::fuzz::ReadBytes(job.TrvPath);
-  if (has_pf) Require(polnex::fuzz::ReadBytes(job.PfPath) == parts[3], "an existing point-feature file is never changed");
-  if (!options.TrvWanted || !completed) {
-    Require(trv == (earlier ? kEarlierTrv : ""), "a TRV file not written stays as it was");
-  }
+  polnex::JobBytes job;
+  job.base_name = "SR12-A";
+  job.raw = Bytes(parts[0]);
+  if (has_ctx) job.point_names = Bytes(parts[1]);
+  job.point_names_name = "SR12-A.CTX";
+  if (has_rtx) job.notes = Bytes(parts[2]);
+  if (has_pf) job.point_features = Bytes(parts[3]);
 
-  std::vector<std::string> expected = inputs;
-  if (!completed) {
-    Require(obs == (earlier ? kEarlierObs : ""), "a failed run leaves the earlier OBS file");
+  const Outputs first = Run(job, options);
+  Require(first.obs.rfind("H 00 ", 0) == 0 && Ended(first.obs), "the OBS file is whole");
+  if (options.TrvWanted) {
+    Require(first.trv.rfind("VE,1.0\r\n", 0) == 0 && Ended(first.trv), "the TRV file is whole");
   } else {
-    Require(progress.label_ == "Conversion Complete" && progress.percent_ == 100, "a run that completes says so");
-    Require(obs.rfind("H 00 ", 0) == 0 && Ended(obs), "the OBS file is whole");
-    if (options.TrvWanted) Require(trv.rfind("VE,1.0\r\n", 0) == 0 && Ended(trv), "the TRV file is whole");
-    expected.push_back(job.ObsPath.substr(dir.size() + 1));
-    if (options.TrvWanted) expected.push_back(job.TrvPath.substr(dir.size() + 1));
+    Require(first.trv.empty(), "no TRV text when the TRV file is not wanted");
   }
-  // The point-feature file is built (whole) before the outputs are written; a run
-  // that fails later keeps it, as it keeps one the user made.
-  const bool pf_built = has_ctx && !has_pf && std::filesystem::exists(job.PfPath);
-  Require(!completed || !has_ctx || has_pf || pf_built, "a point-name file gives a point-feature file");
-  if (pf_built) expected.push_back(job.PfPath.substr(dir.size() + 1));
-  std::sort(expected.begin(), expected.end());
-  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-  Require(polnex::fuzz::DirNames(dir) == expected, "a run leaves its outputs and nothing else");
+  const bool trailing = parts[0].size() % 18 != 0;
+  bool warned_trailing = false;
+  for (const std::string& w : first.result.warnings) warned_trailing |= w.find("trailing byte") != std::string::npos;
+  Require(warned_trailing == trailing, "trailing bytes, and only they, are warned about");
+
+  if (has_pf || !has_ctx) {
+    Require(!first.result.point_features_built && first.pf.empty(),
+            "a point-feature file is built only from point names, and only when the job has none");
+    return 0;
+  }
+  Require(first.result.point_features_built, "point names give a point-feature file");
+  Require(first.pf.empty() || Ended(first.pf), "the point-feature file is whole");
+  std::size_t lines = 0;
+  for (std::size_t at = first.pf.find('\n'); at != std::string::npos; at = first.pf.find('\n', at + 1)) {
+    ++lines;
+    Require(at > 0 && first.pf[at - 1] == '\r', "a built line ends in CR LF and holds no line break");
+  }
+  Require(static_cast<std::size_t>(std::count(first.pf.begin(), first.pf.end(), '\r')) == lines,
+          "no CR in the point-feature file but the line ends");
+
+  // The built file, read back as the job's own, gives the same outputs.
+  polnex::JobBytes again = job;
+  again.point_names.reset();
+  again.point_features = Bytes(first.pf);
+  const Outputs second = Run(again, options);
+  Require(second.obs == first.obs, "the OBS text is the same from the built file read back");
+  Require(second.trv == first.trv, "the TRV text is the same from the built file read back");
   return 0;
 }

@@ -17,13 +17,17 @@
 
 namespace polnex {
 
-FeatureIndex::FeatureIndex(const FeatureTable& table)
-    : first_(std::size_t{std::numeric_limits<std::uint16_t>::max()} + 2, 0) {
+FeatureIndex::FeatureIndex(const FeatureTable& table) {
   const std::size_t last = std::min(table.FeatureCount, table.slots.size() - 1);
   auto indexed = [&](std::size_t slot) {
     const std::int64_t pt = table.slots[slot].FeaturePt;
     return pt >= 0 && pt <= std::numeric_limits<std::uint16_t>::max();
   };
+  std::size_t highest = 0;
+  for (std::size_t slot = 1; slot <= last; ++slot) {
+    if (indexed(slot)) highest = std::max(highest, static_cast<std::size_t>(table.slots[slot].FeaturePt));
+  }
+  first_.assign(highest + 2, 0);
   // Counting sort by point number; slots are visited in order, so each point's slots
   // stay in slot order.
   for (std::size_t slot = 1; slot <= last; ++slot) {

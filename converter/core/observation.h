@@ -18,11 +18,13 @@ namespace polnex {
 // The slots of a feature table (1 .. FeatureCount) whose point number is a given raw
 // point number, in slot order. The empty slot after the last entry has point number 0,
 // so point 0 finds it. Point numbers a raw record cannot hold (second features,
-// numbers above 65535) are not indexed.
+// numbers above 65535) are not indexed. The index reaches only as far as the highest
+// point number of the table: a small job costs a small index.
 class FeatureIndex {
  public:
   explicit FeatureIndex(const FeatureTable& table);
   std::span<const std::uint32_t> Slots(std::uint16_t point) const {
+    if (std::size_t{point} + 1u >= first_.size()) return {};
     return {slots_.data() + first_[point], slots_.data() + first_[point + 1u]};
   }
 

@@ -429,6 +429,17 @@ TEST(FeatureIndex, FindsEachPointsSlotsInSlotOrder) {
   EXPECT_EQ(slots(65535), (std::vector<std::uint32_t>{6}));
   EXPECT_EQ(slots(0), (std::vector<std::uint32_t>{7}));
   EXPECT_TRUE(slots(4464).empty());  // 70000 is no raw point number, nor 70000 - 65536
+
+  // Points above the highest one of a small table find nothing.
+  FeatureTable small;
+  for (std::int64_t pt : {5, 2}) small.slots.emplace_back().FeaturePt = pt;
+  small.slots.emplace_back();
+  small.FeatureCount = 3;
+  const FeatureIndex small_index(small);
+  EXPECT_EQ(small_index.Slots(5).size(), 1u);
+  EXPECT_EQ(small_index.Slots(0).size(), 1u);
+  EXPECT_TRUE(small_index.Slots(6).empty());
+  EXPECT_TRUE(small_index.Slots(65535).empty());
 }
 
 TEST(RecordLoop, ObsOnlyWritesTheSameObsAndKeepsTheSameState) {
