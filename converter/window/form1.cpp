@@ -10,6 +10,7 @@
 
 #include "core/progress.h"
 #include "files/file_io.h"
+#include "formats/ansi_text.h"
 #include "files/run.h"
 #include "core/run_options.h"
 #include "window/download_launcher.h"
@@ -270,7 +271,13 @@ void Form1::ChooseJob(const std::string& chosen) {
   state_.job = DeriveJob(chosen);
   const std::size_t sep = chosen.find_last_of("\\/");
   state_.ChosenName = sep == std::string::npos ? chosen : chosen.substr(sep + 1);
+#ifdef _WIN32
   view_.SetText(ControlId::Suffix1, state_.job.RunSuffix);
+#else
+  // A file name here is UTF-8; the run suffix goes into the outputs, which are
+  // Windows-1252 like every text the window gives the conversion.
+  view_.SetText(ControlId::Suffix1, ToWindows1252(state_.job.RunSuffix));
+#endif
   state_.CommentDelim = view_.Text(ControlId::CommentCode1);
   state_.CurveCode = view_.Text(ControlId::Curvecode1);
   // The job's files are not touched here: the conversion reads the raw files and

@@ -412,6 +412,18 @@ TEST(Form1GetFile, DerivesTheJobFromTheChosenName) {
   }
 }
 
+TEST(Form1GetFile, ARunSuffixFromAFileNameIsWindows1252LikeTheOutputs) {
+  TempDir jobs;
+  FakeView view;
+  Form1 form(view, InstallDirIs("/x/"), &kClock);
+  view.dialog_answers = {jobs / "SR12-\xC3\x89.hvd", jobs / "SR12-\xD0\x96.hvd"};  // É, then Ж
+  form.GetFile_Click();
+  EXPECT_EQ(view.texts[ControlId::Suffix1], "-\xC9");
+  form.GetFile_Click();
+  EXPECT_EQ(view.texts[ControlId::Suffix1], "-?");  // a letter the code page lacks
+  EXPECT_EQ(form.State().job.FileStem, jobs / "SR12-\xD0\x96");  // the path stays as it is
+}
+
 TEST(Form1GetFile, DialogGetsTheFiltersTheFileNameBoxAndTheLastName) {
   TempDir jobs;
   FakeView view;

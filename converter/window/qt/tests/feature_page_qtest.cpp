@@ -1,6 +1,7 @@
 // The "Edit Features" page of the Qt window without a display: the grid with its
 // headings and spare row, choosing, typing, Shift-blanking, "Done", sorting by a
-// heading, the find dialog and the refusal before a job is chosen.
+// heading, the find dialog and the refusal before a job is chosen; the keyboard in
+// and out of the grid, Ctrl+F, and long texts with their tooltips.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -108,6 +109,88 @@ class FeaturePageTest : public QObject {
     QCOMPARE(title, QStringLiteral("POLNEX"));
     QVERIFY(window_->Widget(ControlId::Frame2)->isVisible());
     QVERIFY(!window_->Widget(ControlId::Frame3)->isVisible());
+    QCOMPARE(window_->TabStrip()->currentIndex(), 0);  // the page shown is the tab marked
+  }
+
+  void aRowChosenBeforeDoneIsStillTheOneTypingChanges() {
+    ChooseExampleJob();
+    ClickTab(1);
+    ClickRow(TableRowOf(QStringLiteral("1006 ")));
+    static_cast<QPushButton*>(window_->Widget(ControlId::Command1))->click();
+    ClickTab(0);
+    ClickTab(1);
+    const int row = TableRowOf(QStringLiteral("1006 "));
+    QCOMPARE(Table()->currentRow(), row);
+    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(), QStringLiteral("1006 "));
+    QCOMPARE(Box(ControlId::GridText1)->text(), QStringLiteral("EP*"));
+    Box(ControlId::GridText1)->setFocus();
+    Box(ControlId::GridText1)->end(false);
+    QTest::keyClicks(Box(ControlId::GridText1), "X");
+    QCOMPARE(Table()->item(row, 1)->text(), QStringLiteral("EP*X"));
+    QCOMPARE(Table()->item(0, 1)->text(), QString());
+  }
+
+  void theKeyboardGetsInAndOutOfTheGrid() {
+    ChooseExampleJob();
+    ClickTab(1);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    ClickRow(TableRowOf(QStringLiteral("1005 ")));
+    Table()->setFocus();
+
+    // The arrow keys move the current row; the boxes follow as for a click.
+    QTest::keyClick(Table(), Qt::Key_Down);
+    QCOMPARE(Table()->currentRow(), TableRowOf(QStringLiteral("1006 ")));
+    QCOMPARE(Box(ControlId::GridText1)->text(), QStringLiteral("EP*"));
+    QTest::keyClick(Table(), Qt::Key_Up);
+    QCOMPARE(Box(ControlId::GridText1)->text(), QStringLiteral("TREE"));
+
+    // Tab and Shift+Tab leave the grid for the controls beside it.
+    QTest::keyClick(Table(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window_->Features()->FindButton());
+    Table()->setFocus();
+    QTest::keyClick(Table(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Box(ControlId::ComText1)));
+
+    // The access keys of the two boxes and of "Done".
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Box(ControlId::GridText1)));
+    QTest::keyClick(window_.get(), Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Box(ControlId::ComText1)));
+    QTest::keyClick(window_.get(), Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(window_->Widget(ControlId::Frame2)->isVisible());  // an animated click
+  }
+
+  void ctrlFOpensFindWheneverThePageShows() {
+    ChooseExampleJob();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    ClickTab(1);
+    Tabs()->setFocus();  // as after a click on the tab
+    QTest::keyClick(Tabs(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(window_->Features()->FindDialog()->isVisible());
+    window_->Features()->FindDialog()->hide();
+    // Not from another page.
+    ClickTab(2);
+    QTest::keyClick(Tabs(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!window_->Features()->FindDialog()->isVisible());
+  }
+
+  void longTextsEndInAnEllipsisAndShowWholeInATooltip() {
+    ChooseExampleJob();
+    ClickTab(1);
+    const int row = TableRowOf(QStringLiteral("1005 "));
+    ClickRow(row);
+    const QString long_text = QStringLiteral("TREE WITH A VERY LONG DESCRIPTION OF ITS KIND");
+    Box(ControlId::GridText1)->setFocus();
+    Box(ControlId::GridText1)->selectAll();
+    QTest::keyClicks(Box(ControlId::GridText1), long_text);
+    QCOMPARE(Table()->textElideMode(), Qt::ElideRight);
+    QCOMPARE(Table()->item(row, 1)->toolTip(), long_text);
+    QCOMPARE(Table()->item(row, 2)->toolTip(), QStringLiteral("OAK"));
+    // The comment column reaches the grid's right edge.
+    QHeaderView* header = Table()->horizontalHeader();
+    QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2), Table()->viewport()->width());
   }
 
   void gridShowsHeadingsTheSpareRowAndTheEntriesOnce() {

@@ -1,6 +1,8 @@
 // The Qt window without a display: its controls as a fresh start shows them, texts
-// that fit at any font size, the arrangement kept in proportion, the pages, the
-// message boxes, the file dialog and a conversion watched on the progress display.
+// that fit at any font size, the arrangement kept in proportion and grown with the
+// window, the pages, the message boxes, the file dialog and what it refuses, a
+// conversion watched on the progress display, the focus, a close during a run, a
+// dropped job file and the code page of the output texts.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +24,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -418,6 +423,139 @@ class MainWindowTest : public QObject {
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(),
              (QDir(jobs.path()).absolutePath() + "/\r\n/opt/comm/\r\nserver.pvx\r\n").toLocal8Bit());
+  }
+
+  void theFocusIsWhereEnterActsAtStartAndAfterAConversion() {
+    QTemporaryDir jobs;
+    CopyExampleJob(jobs.path());
+    auto window = NewWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), window->Widget(ControlId::GetFile));
+
+    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+    AnswerMessage(*window);
+    Get<QPushButton>(*window, ControlId::Convert)->click();
+    // The window is active again once the completion message has gone.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), window->Widget(ControlId::Convert));
+  }
+
+  void theFileDialogRefusesPatternsAndMissingFolders() {
+    QTemporaryDir jobs;
+    auto window = NewWindow();
+    Get<QLineEdit>(*window, ControlId::file1)->setText(jobs.path() + "/");
+    QStringList refusals;
+    bool stayed_open = true;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      for (const QString& typed : {QStringLiteral("*"), jobs.filePath("gone/SR12-A.hvd")}) {
+        WhenModal([&refusals](QWidget* box) {
+          if (auto* message = qobject_cast<QMessageBox*>(box)) {
+            refusals << message->text();
+            message->button(QMessageBox::Ok)->click();
+          }
+        });
+        name->setText(typed);
+        static_cast<QDialog*>(dialog)->accept();
+        stayed_open = stayed_open && dialog->isVisible();
+      }
+      name->setText(jobs.filePath("SR12-A.hvd"));  // a new name in the folder is taken
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    Get<QPushButton>(*window, ControlId::GetFile)->click();
+
+    QVERIFY(stayed_open);
+    QCOMPARE(refusals.size(), 2);
+    QVERIFY2(refusals[0].startsWith(QStringLiteral("\"*\" is a pattern")), qPrintable(refusals[0]));
+    QVERIFY2(refusals[1].contains(QStringLiteral("gone/\" does not exist")), qPrintable(refusals[1]));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), jobs.filePath("SR12-A.hvd"));
+  }
+
+  void aCloseFromTheWindowSystemDuringARunIsCarriedOutAfterIt() {
+    QTemporaryDir jobs;
+    CopyExampleJob(jobs.path());
+    auto window = NewWindow();
+    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+    // The close comes as from the title bar: through the platform window.
+    QTimer::singleShot(0, window.get(), [&window] { window->windowHandle()->close(); });
+    auto seen = AnswerMessage(*window);
+    Get<QPushButton>(*window, ControlId::Convert)->click();
+    QVERIFY(seen->text.startsWith(QStringLiteral("The File Conversion is Complete")));
+    QVERIFY(seen->window_visible);
+    QVERIFY(!window->isVisible());
+  }
+
+  void aLargerWindowGivesTheGridAndTheHelpListTheRoom() {
+    auto window = NewWindow();
+    const QSize start = window->size();
+    QCOMPARE(window->minimumSize(), start);
+    auto geometry = [&window](ControlId id) { return window->Widget(id)->geometry(); };
+    const QRect tabs = geometry(ControlId::TabStrip1), grid = geometry(ControlId::PointGrid1),
+                done = geometry(ControlId::Command1), help = geometry(ControlId::HelpText1),
+                prefix = geometry(ControlId::Prefix1);
+    window->resize(start + QSize(200, 150));
+    QApplication::processEvents();
+    QCOMPARE(geometry(ControlId::TabStrip1).size(), tabs.size() + QSize(200, 150));
+    QCOMPARE(geometry(ControlId::PointGrid1).size(), grid.size() + QSize(200, 150));
+    QCOMPARE(geometry(ControlId::HelpText1).size(), help.size() + QSize(200, 150));
+    QCOMPARE(geometry(ControlId::Command1), done.translated(100, 150));  // under the grid's middle
+    QCOMPARE(geometry(ControlId::Prefix1), prefix);
+    window->resize(start);
+    QApplication::processEvents();
+    QCOMPARE(geometry(ControlId::PointGrid1), grid);
+  }
+
+  void aJobFileDroppedOnTheWindowIsChosen() {
+    QTemporaryDir jobs;
+    auto window = NewWindow();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(jobs.filePath("SR12-B.HVD"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), jobs.filePath("SR12-B.HVD"));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::Suffix1)->text(), QStringLiteral("-B"));
+
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(jobs.filePath("notes.txt"))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(window.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+  }
+
+  void theLayoutKeepsLabelsOnTheirBoxesLineAndFramesInsideTheTabs() {
+    auto window = NewWindow();
+    auto* label = Get<QLabel>(*window, ControlId::Label5);
+    QWidget* box = window->Widget(ControlId::CommentCode1);
+    const int label_middle = label->mapTo(window.get(), label->contentsRect().center()).y();
+    const int box_middle = box->mapTo(window.get(), box->rect().center()).y();
+    QVERIFY2(std::abs(label_middle - box_middle) <= 1, qPrintable(QString::number(label_middle - box_middle)));
+    const QRect tabs = window->Widget(ControlId::TabStrip1)->geometry();
+    for (ControlId frame : {ControlId::Frame2, ControlId::Frame3, ControlId::Frame4}) {
+      QVERIFY(tabs.contains(window->Widget(frame)->geometry()));
+    }
+    // The help frame keeps a margin to the tab strip's right edge, as the others do.
+    QVERIFY(window->Widget(ControlId::Frame4)->geometry().right() < tabs.right() - 2);
+  }
+
+  void outputTextsAreWindows1252() {
+    auto window = NewWindow();
+    Get<QLineEdit>(*window, ControlId::Prefix1)->setText(QStringLiteral("\u00C9"));
+    QCOMPARE(window->Text(ControlId::Prefix1), std::string("\xC9"));
+    Get<QLineEdit>(*window, ControlId::Prefix1)->setText(QStringLiteral("\u0416"));
+    QCOMPARE(window->Text(ControlId::Prefix1), std::string("?"));
+    window->SetText(ControlId::GridText1, "CAF\xC9 \x80");
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::GridText1)->text(), QStringLiteral("CAF\u00C9 \u20AC"));
+    // Paths stay in the system's encoding.
+    window->SetText(ControlId::file1, "/jobs/\xC3\x89t\xC3\xA9/");
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), QStringLiteral("/jobs/\u00C9t\u00E9/"));
   }
 
   void closingTheWindowWritesTheSettingsFile() {
