@@ -1,6 +1,6 @@
 #pragma once
-// A file operation that failed, with what the user needs to act on it: the operation,
-// the path, and the platform's error number and text.
+// A file operation that failed, with what the user needs to act on it: what could not
+// be done, the path, the reason in plain words and the platform's error number.
 
 #include <stdexcept>
 #include <string>
@@ -9,17 +9,29 @@ namespace polnex {
 
 class FileError : public std::runtime_error {
  public:
-  // `what` reads: cannot <operation> "<path>": <system text> (error <number>)
+  // `what` reads: Cannot <operation> "<path>": <reason> (error <number>), for example
+  //   Cannot write "/data/jobs/SR12-A.TRV": the folder is read-only (error 30)
+  // The reason is said in plain words for the errors a surveyor meets (a full disk, a
+  // read-only folder, a missing file), else it is the system's own text.
   FileError(std::string operation, std::string path, int error_number);
+  // The same with a reason of the caller's, for a refusal the system did not make (a
+  // job file that is a device, an output the user made read-only).
+  FileError(std::string operation, std::string path, int error_number, std::string reason);
 
   const std::string& Operation() const { return operation_; }
   const std::string& Path() const { return path_; }
   int ErrorNumber() const { return error_number_; }
+  const std::string& Reason() const { return reason_; }
 
  private:
   std::string operation_;
   std::string path_;
   int error_number_;
+  std::string reason_;
 };
+
+// The plain reason for an error number; `writing` picks the words for an output (a
+// missing folder) over those for an input (a missing file).
+std::string PlainReason(int error_number, bool writing);
 
 }  // namespace polnex

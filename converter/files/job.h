@@ -14,6 +14,7 @@ struct Job {
   std::string BaseName;    // file name without directory and extension
   std::string HvdPath, CtxPath, RtxPath, TrvPath, ObsPath, PfPath;
   std::string RunSuffix;   // "-" and what follows the last "-" of BaseName, else "-99"
+  std::string ChosenName;  // the chosen file name itself, extension included
 };
 
 // Both "/" and "\" separate directories; a dot counts as the extension's only when it
@@ -26,6 +27,20 @@ std::string RunSuffixOf(std::string_view base_name);
 // The path of an input file of the job as it exists on disk: the exact name when it
 // exists, otherwise a file of the same directory whose name matches ignoring case
 // (the data collector's files may arrive as sr12-a.hvd); the exact name when none does.
+// Throws FileError when there is no exact name and several in other cases.
 std::string FindJobFile(const std::string& path);
+
+// The job as its files are named on disk. The data collector's files may arrive as
+// sr12-a.hvd or SR12-A.HVD whatever the user typed; a crew may fix a name's case.
+//  - The raw file: the exact name (STEM.HVD, or the chosen name itself) wins; else
+//    the one file whose name matches ignoring case; several such fail, naming them.
+//  - The job's name is then that of the raw file as found, and every other path is
+//    built on it: the outputs too (SR12-A.obs, not sr12-a.obs).
+//  - The point-name, notes and point-feature files: the exact name wins; else the one
+//    match ignoring case (an existing point-feature file in any case is the job's,
+//    with the user's corrections); several fail, naming them.
+// A file that is not there keeps its exact name, so that messages name what the user
+// expects. Throws FileError.
+Job FindJobOnDisk(const Job& chosen);
 
 }  // namespace polnex

@@ -1,72 +1,105 @@
 #include "files/run.h"
 
+#include <cerrno>
+#include <new>
 #include <optional>
 
 #include "core/conversion.h"
+#include "files/file_error.h"
 #include "files/file_io.h"
+#include "files/output_set.h"
+#include "formats/ansi_text.h"
 
 namespace polnex {
 
 namespace {
 
-// A job file that may be missing: its bytes, or nullopt.
-std::optional<std::vector<std::uint8_t>> ReadIfThere(const std::string& path) {
-  if (!FileExists(path)) return std::nullopt;
-  return ReadWholeFile(path);
-}
-
-std::optional<std::span<const std::uint8_t>> View(
-    const std::optional<std::vector<std::uint8_t>>& bytes) {
+std::optional<std::span<const std::uint8_t>> View(const std::optional<std::vector<std::uint8_t>>& bytes) {
   if (!bytes) return std::nullopt;
   return std::span<const std::uint8_t>(*bytes);
 }
 
+// The outputs are single-byte text in the Windows code page. On Windows a file name
+// already is; elsewhere it is UTF-8 and is converted.
+std::string OutputText(const std::string& from_file_name, bool& lossy) {
+#ifdef _WIN32
+  (void)lossy;
+  return from_file_name;
+#else
+  return ToWindows1252(from_file_name, &lossy);
+#endif
+}
+
 }  // namespace
 
-RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
+RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, ProgressSink& progress,
                         const Clock& clock) {
+  const Job job = FindJobOnDisk(chosen);
+
   // The raw file must be there: converting nothing and calling it complete would
   // hide a failed download.
-  const std::vector<std::uint8_t> raw = ReadWholeFile(FindJobFile(job.HvdPath));
-  const std::optional<std::vector<std::uint8_t>> point_features = ReadIfThere(job.PfPath);
-  const std::string ctx_path = FindJobFile(job.CtxPath);
+  const std::vector<std::uint8_t> raw = ReadWholeFile(job.HvdPath);
+  const std::optional<std::vector<std::uint8_t>> point_features = ReadFileIfExists(job.PfPath);
   const std::optional<std::vector<std::uint8_t>> point_names =
-      point_features ? std::nullopt : ReadIfThere(ctx_path);
-  const std::optional<std::vector<std::uint8_t>> notes = ReadIfThere(FindJobFile(job.RtxPath));
+      point_features ? std::nullopt : ReadFileIfExists(job.CtxPath);
+  const std::optional<std::vector<std::uint8_t>> notes = ReadFileIfExists(job.RtxPath);
 
-  // The outputs are written beside the job and replace the earlier ones only once
-  // the whole run has succeeded.
-  std::optional<AtomicFile> trv_file;
-  if (options.TrvWanted) trv_file.emplace(job.TrvPath);
-  AtomicFile obs_file(job.ObsPath);
-  std::optional<AtomicFile> pf_file;
-  if (!point_features && point_names) pf_file.emplace(job.PfPath);
+  std::vector<std::string> warnings;
+  bool lossy = false;
+  const std::string base_name = OutputText(job.BaseName, lossy);
+  RunOptions options = chosen_options;
+  options.RunSuffix = OutputText(options.RunSuffix, lossy);
+  if (lossy) {
+    warnings.push_back("the job's name \"" + job.BaseName +
+                       "\" has letters the Windows code page lacks: the outputs show them as \"?\"");
+  }
+
+  // The outputs are written beside the job and put in place together only once the
+  // whole run has succeeded.
+  OutputSet outputs;
+  OutputSink* trv = options.TrvWanted ? &outputs.Add(job.TrvPath, OutputSet::Placement::kReplace) : nullptr;
+  OutputSink& obs = outputs.Add(job.ObsPath, OutputSet::Placement::kReplace);
+  OutputSink* pf = !point_features && point_names
+                       ? &outputs.Add(job.PfPath, OutputSet::Placement::kCreateIfAbsent)
+                       : nullptr;
 
   JobBytes bytes;
-  bytes.base_name = job.BaseName;
+  bytes.base_name = base_name;
   bytes.raw = raw;
   bytes.point_names = View(point_names);
-  bytes.point_names_name = ctx_path;
+  bytes.point_names_name = job.CtxPath;
   bytes.notes = View(notes);
   bytes.point_features = View(point_features);
-  JobSinks sinks{obs_file, trv_file ? &*trv_file : nullptr, pf_file ? &*pf_file : nullptr};
-  ConversionResult converted = Convert(bytes, options, clock, progress, sinks);
+  const JobSinks sinks{obs, trv, pf};
+  ConversionResult converted;
+  try {
+    converted = Convert(bytes, options, clock, progress, sinks);
+  } catch (const std::bad_alloc&) {
+    // What the run was making when memory ran out: the outputs.
+    throw FileError("write", job.ObsPath, ENOMEM);
+  }
+  if (pf && !converted.point_features_built) outputs.Drop(*pf);
 
+  const OutputSet::Committed committed = outputs.Commit();
+  for (std::string& warning : converted.warnings) warnings.push_back(std::move(warning));
+  for (const std::string& path : committed.kept) {
+    warnings.push_back("the point-feature file \"" + path +
+                       "\" was saved while this run built one from the point names: it is kept as it is, and "
+                       "this run used the built one; convert again to use yours");
+  }
+
+  // The point-feature file first, as the run made it.
   std::vector<std::string> written;
-  if (converted.point_features_built) {
-    pf_file->Commit();
-    written.push_back(job.PfPath);
+  for (const std::string& path : committed.placed) {
+    if (path == job.PfPath) written.push_back(path);
   }
-  if (trv_file) {
-    trv_file->Commit();
-    written.push_back(job.TrvPath);
+  for (const std::string& path : committed.placed) {
+    if (path != job.PfPath) written.push_back(path);
   }
-  obs_file.Commit();
-  written.push_back(job.ObsPath);
 
   progress.SetPercent(100);
   progress.SetLabel("Conversion Complete");
-  return RunResult{std::move(converted.warnings), std::move(written)};
+  return RunResult{std::move(warnings), std::move(written)};
 }
 
 }  // namespace polnex

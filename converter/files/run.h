@@ -2,20 +2,25 @@
 // One conversion run: a job's raw files into STEM.obs and, when wanted, STEM.TRV,
 // with the point-feature file STEM.pf built from STEM.CTX the first time.
 //
-// Phases, in order: point features (ReadPts), notes pass, feature load, headers,
-// main record loop, taped pass and closing records, chains.
+// The job's files are looked up as they are named on disk (FindJobOnDisk): the
+// outputs take the job's name as the raw file spells it, and an existing
+// point-feature file in any case is used, never rebuilt beside it.
 //
-// Every output is written to a temporary file and renamed into place only when the
-// whole run has succeeded: a failing run leaves the earlier outputs untouched and
-// throws FileError naming the path.
+// The outputs are one set (output_set.h): all written completely first, then put in
+// place together, or, when anything fails, none of them. A failing run leaves the
+// earlier outputs exactly as they were and throws FileError naming the path. A
+// point-feature file is built only while there is none, and put in place only if
+// none has appeared meanwhile; one the user saved during the run is kept.
+//
+// Safe to call from several threads at once for different jobs.
 
 #include <string>
 #include <vector>
 
-#include "files/job.h"
-#include "formats/number_text.h"
 #include "core/progress.h"
 #include "core/run_options.h"
+#include "files/job.h"
+#include "formats/clock.h"
 
 namespace polnex {
 

@@ -1,8 +1,9 @@
 // polnex-convert when the machine works against it: a folder it cannot write to, a
-// full disk, a file size limit, outputs and inputs that are folders or cannot be
-// read, and the process killed in the middle of a large job. In every case the
-// earlier OBS, TRV and point-feature files stay exactly as they were, nothing but
-// them is left beside the job, the message names the path, and the exit code is 1.
+// full disk, a file size limit, outputs and inputs that are folders, pipes, devices
+// or cannot be read, outputs the user protected, and the process stopped by a signal
+// in the middle of a large job. In every case the earlier OBS, TRV and point-feature
+// files stay exactly as they were, nothing but them is left beside the job, the
+// message names the path, and the exit code is 1 (or the program ends by the signal).
 //
 // The tests run as root in CI, where permission bits stop nothing. A folder is then
 // made read-only by a read-only bind mount, and a full disk is a small memory file
@@ -34,6 +35,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/file.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include "jobtool/job_description.h"
 
@@ -110,6 +117,8 @@ class Process {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+  void Signal(int signal_number) const { kill(pid_, signal_number); }
   // Still running: not yet exited (and not yet reaped).
   bool Running() const {
     siginfo_t info{};
@@ -117,6 +126,17 @@ class Process {
            info.si_pid == 0;
   }
   void Kill() const { kill(pid_, SIGKILL); }
+
+  // Waits at most `seconds` for the program to end by itself, else kills it.
+  Outcome WaitAtMost(int seconds, bool& timed_out) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (Running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    timed_out = Running();
+    if (timed_out) Kill();
+    return Wait();
+  }
 
   Outcome Wait() {
     Outcome o;
@@ -171,6 +191,7 @@ class ConvertFaults : public ::testing::Test {
     fs::permissions(dir_, fs::perms(0755));
   }
   void TearDown() override {
+    SetImmutable(dir_ / "J.obs", false);
     Unmount();
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -225,6 +246,53 @@ class ConvertFaults : public ::testing::Test {
     return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
 
+  // The immutable flag (chattr +i); false where the file system or the user has none.
+  static bool SetImmutable(const fs::path& path, bool on) {
+#if defined(__linux__) && defined(FS_IOC_SETFLAGS)
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+#else
+    (void)path;
+    (void)on;
+    return false;
+#endif
+  }
+
+  // Waits (at most a minute) until the running program holds open a file in the job's
+  // folder of at least `at_least` bytes and less than `below`: an output it is
+  // writing, named or not.
+  bool WaitUntilWriting(const Process& run, off_t at_least, off_t below = 0) const {
+    struct stat folder{};
+    if (stat(dir_.c_str(), &folder) != 0) return false;
+    const fs::path fds = fs::path("/proc") / std::to_string(run.Pid()) / "fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run.Running() && std::chrono::steady_clock::now() < deadline) {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(fds, ec)) {
+        struct stat st{};
+        if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == folder.st_dev &&
+            st.st_size >= at_least && (below == 0 || st.st_size < below) && (st.st_mode & 0222) != 0) {
+          char link[4096] = {};
+          const ssize_t n = readlink(e.path().c_str(), link, sizeof link - 1);
+          const std::string target = n > 0 ? std::string(link, static_cast<std::size_t>(n)) : "";
+          // The job's inputs are read, never written.
+          if (target.find(dir_.string()) == 0 && target.find(".HVD") == std::string::npos &&
+              target.find(".CTX") == std::string::npos) {
+            return true;
+          }
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+  }
+
   fs::path dir_;
   bool mounted_ = false;
   std::map<std::string, std::string> earlier_;
@@ -237,7 +305,7 @@ TEST_F(ConvertFaults, FolderNotWritable) {
   if (!MakeFolderReadOnly()) GTEST_SKIP() << "cannot make a folder read-only for root here (no mount namespace)";
   const Outcome o = Convert({"-q", "--trv", Hvd()});
   // The first output the run opens is the TRV file.
-  const std::string reason = geteuid() == 0 ? "Read-only file system" : "Permission denied";
+  const std::string reason = geteuid() == 0 ? "the folder is read-only" : "you do not have permission";
   ExpectFailureNaming(o, {Path("J.TRV")}, reason);
   ExpectNothingChanged();
 }
@@ -247,7 +315,7 @@ TEST_F(ConvertFaults, FolderNotWritableOnTheFirstConversion) {
   before_ = Names(dir_);
   if (!MakeFolderReadOnly()) GTEST_SKIP() << "cannot make a folder read-only for root here (no mount namespace)";
   const Outcome o = Convert({"-q", "--trv", Hvd()});
-  ExpectFailureNaming(o, {Path("J.TRV")}, geteuid() == 0 ? "Read-only file system" : "Permission denied");
+  ExpectFailureNaming(o, {Path("J.TRV")}, geteuid() == 0 ? "the folder is read-only" : "you do not have permission");
   ExpectNothingChanged();
 }
 
@@ -279,9 +347,8 @@ TEST_F(ConvertFaults, DiskFull) {
     before_.insert("filler");
     const Outcome o = Convert({"-q", "--trv", Hvd()});
     // Whichever output is flushed first fails first.
-    const std::vector<std::string> failing =
-        first_conversion ? std::vector<std::string>{Path("J.pf")} : std::vector<std::string>{Path("J.obs"), Path("J.TRV")};
-    ExpectFailureNaming(o, failing, "No space left on device");
+    const std::vector<std::string> failing = {Path("J.pf"), Path("J.obs"), Path("J.TRV")};
+    ExpectFailureNaming(o, failing, "the disk is full");
     ExpectNothingChanged();
   }
 }
@@ -294,7 +361,7 @@ TEST_F(ConvertFaults, FileSizeLimit) {
   Launch launch;
   launch.file_size_limit = 64;  // the OBS header alone is larger
   const Outcome o = Convert({"-q", "--trv", Hvd()}, launch);
-  ExpectFailureNaming(o, {Path("J.obs"), Path("J.TRV")}, "File too large");
+  ExpectFailureNaming(o, {Path("J.obs"), Path("J.TRV")}, "the file would be larger than allowed");
   ExpectNothingChanged();
 }
 
@@ -309,7 +376,7 @@ TEST_F(ConvertFaults, OutputThatIsAFolder) {
     fs::create_directory(dir_ / name);
     earlier_.erase(name);
     const Outcome o = Convert({"-q", "--trv", Hvd()});
-    ExpectFailureNaming(o, {Path(name)}, "Is a directory");
+    ExpectFailureNaming(o, {Path(name)}, "it is a folder");
     ExpectNothingChanged();
   }
 }
@@ -330,7 +397,7 @@ TEST_F(ConvertFaults, InputThatIsAFolder) {
     fs::create_directory(dir_ / name);
     before_ = Names(dir_);
     const Outcome o = Convert({"-q", "--trv", Hvd()});
-    ExpectFailureNaming(o, {Path(name)}, "Is a directory");
+    ExpectFailureNaming(o, {Path(name)}, "it is a folder");
     ExpectNothingChanged();
   }
 }
@@ -352,55 +419,233 @@ TEST_F(ConvertFaults, RawFileUnreadable) {
   }
   const Outcome o = Convert({"-q", "--trv", Hvd()}, launch);
   if (o.exit_code == 126 || o.exit_code == 127) GTEST_SKIP() << "cannot run the program as nobody: " << o.err;
-  ExpectFailureNaming(o, {Path("J.HVD")}, "Permission denied");
+  ExpectFailureNaming(o, {Path("J.HVD")}, "you do not have permission");
   ExpectNothingChanged();
 }
 
-// A large job, killed while its outputs are being written. The earlier outputs stay
-// whole. The unfinished output stays behind as a hidden temporary file (nothing can
-// remove it after kill -9), beside and never in place of an output; the next
-// conversion then succeeds as if it was not there and leaves it alone, since it
-// cannot tell it from one that another conversion is still writing.
-TEST_F(ConvertFaults, KilledInTheMiddleOfALargeJob) {
+
+// A job large enough that a conversion can be caught while it writes.
+std::string LargeJob() {
   std::string description = "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n";
   for (int i = 0; i < 60000; ++i) {
     description += "sideshot " + std::to_string(1000 + i % 3000) + " ht 5.00 hz 123.4530 za 91.1520 sd 45.678\n";
   }
   for (int i = 0; i < 3000; ++i) description += "point " + std::to_string(1000 + i) + " \"EP\"\n";
-  MakeJob(description);
+  return description;
+}
+
+// Ctrl-C, SIGTERM and SIGHUP in the middle of writing: the run removes its unfinished
+// outputs and ends by the signal; the earlier outputs stay and nothing is left.
+TEST_F(ConvertFaults, StoppedBySignalLeavesNothing) {
+  MakeJob(LargeJob());
+  ConvertEarlier();
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Process run({"-q", "--trv", "--now", "2010-10-10 10:10:10", Hvd()}, {});
+    ASSERT_TRUE(run.Started());
+    const bool writing = WaitUntilWriting(run, 64 * 1024);
+    run.Signal(signal_number);
+    const Outcome stopped = run.Wait();
+    ASSERT_TRUE(writing) << "the conversion ended before it could be stopped: make the job larger";
+    EXPECT_EQ(stopped.signal, signal_number) << "exit " << stopped.exit_code << ": " << stopped.err;
+    ExpectNothingChanged();
+  }
+}
+
+// kill -9 cannot be cleaned up after at once: whatever the dead run left is hidden, and
+// the next run of the job removes it. A temporary file that another running
+// conversion holds is never removed.
+TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
+  MakeJob(LargeJob());
   ConvertEarlier();
 
-  Process run({"-q", "--trv", "--now", "2004-03-01 14:05:09", Hvd()}, {});
+  Process run({"-q", "--trv", "--now", "2010-10-10 10:10:10", Hvd()}, {});
   ASSERT_TRUE(run.Started());
-  // Stopped once an unfinished output has grown: the run is then surely writing.
-  bool writing = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!writing && run.Running() && std::chrono::steady_clock::now() < deadline) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir_, ec)) {
-      const std::string name = e.path().filename().string();
-      if (!before_.count(name) && e.file_size(ec) >= 64 * 1024) writing = true;
-    }
-    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  const bool writing = WaitUntilWriting(run, 64 * 1024);
   run.Kill();
   const Outcome killed = run.Wait();
   ASSERT_TRUE(writing) << "the conversion ended before it could be stopped: make the job larger";
   EXPECT_EQ(killed.signal, SIGKILL);
-
   for (const auto& [name, text] : earlier_) EXPECT_EQ(Slurp(Path(name)), text) << name << " was changed";
-  std::set<std::string> leftovers;
   for (const std::string& name : Names(dir_)) {
-    if (!before_.count(name)) leftovers.insert(name);
+    if (!before_.count(name)) {
+      EXPECT_EQ(name[0], '.') << "an unfinished output must be hidden: " << name;
+    }
   }
-  EXPECT_FALSE(leftovers.empty());
-  for (const std::string& name : leftovers) EXPECT_EQ(name[0], '.') << "an unfinished output must be hidden: " << name;
+
+  // One left by a run killed earlier, and one that a conversion running now writes.
+  std::ofstream(Path(".polnex-dead0000.tmp")) << "a killed run's";
+  std::ofstream(Path(".polnex-live0000.tmp")) << "a running conversion's";
+  const int writer = open(Path(".polnex-live0000.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
 
   const Outcome next = Convert({"-q", "--trv", "--now", "2004-03-01 14:05:09", Hvd()});
+  close(writer);
   EXPECT_EQ(next.exit_code, 0) << next.err;
-  for (const auto& [name, text] : earlier_) EXPECT_TRUE(Slurp(Path(name)) == text) << name << " differs";
   std::set<std::string> expected = before_;
-  expected.insert(leftovers.begin(), leftovers.end());
+  expected.insert(".polnex-live0000.tmp");
+  EXPECT_EQ(Names(dir_), expected);
+  for (const auto& [name, text] : earlier_) EXPECT_TRUE(Slurp(Path(name)) == text) << name << " differs";
+}
+
+// An output the user protected stops the run before any output is replaced: the TRV
+// file is not put in place beside the old OBS file.
+TEST_F(ConvertFaults, ProtectedOutputStopsTheRunBeforeAnythingIsReplaced) {
+  const struct {
+    const char* what;
+    const char* reason;
+  } cases[] = {{"made read-only", "the file is read-only"}, {"immutable", "protected against changes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetImmutable(dir_ / "J.obs", false);
+    for (const std::string& n : Names(dir_)) fs::remove_all(dir_ / n);
+    earlier_.clear();
+    MakeJob();
+    ConvertEarlier();
+    if (std::string(c.what) == "immutable") {
+      if (!SetImmutable(dir_ / "J.obs", true)) GTEST_SKIP() << "no immutable flag here (file system or rights)";
+    } else {
+      fs::permissions(dir_ / "J.obs", fs::perms(0444));
+    }
+    // Another date: a new TRV file would differ from the earlier one.
+    const Outcome o = Convert({"-q", "--trv", "--now", "2010-10-10 10:10:10", Hvd()});
+    ExpectFailureNaming(o, {Path("J.obs")}, c.reason);
+    ExpectNothingChanged();
+  }
+}
+
+TEST_F(ConvertFaults, ReplacedOutputKeepsItsPermissionsAndGroup) {
+  MakeJob();
+  ConvertEarlier();
+  fs::permissions(dir_ / "J.obs", fs::perms(0600));
+  fs::permissions(dir_ / "J.TRV", fs::perms(0640));
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(Path("J.TRV").c_str(), 0, kNobody), 0);
+  }
+  const Outcome o = Convert({"-q", "--trv", "--now", "2010-10-10 10:10:10", Hvd()});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(Slurp(Path("J.TRV")), earlier_["J.TRV"]);  // replaced
+  struct stat obs{}, trv{};
+  ASSERT_EQ(stat(Path("J.obs").c_str(), &obs), 0);
+  ASSERT_EQ(stat(Path("J.TRV").c_str(), &trv), 0);
+  EXPECT_EQ(obs.st_mode & 07777, 0600u);
+  EXPECT_EQ(trv.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(trv.st_gid, kNobody);
+  }
+  EXPECT_EQ(Names(dir_), before_);
+}
+
+// The job's files in another case than the name given.
+TEST_F(ConvertFaults, JobNamedInAnotherCase) {
+  MakeJob();
+  ConvertEarlier();
+  // The user's correction in the point-feature file.
+  std::string pf = earlier_["J.pf"];
+  const std::size_t at = pf.find("CP");
+  ASSERT_NE(at, std::string::npos);
+  pf.replace(at, 2, "MONUMENT");
+  std::ofstream(Path("J.pf"), std::ios::binary) << pf;
+
+  // A spelling the crew may type: the job's own files, with the correction, and the
+  // outputs under the job's name as on disk.
+  Outcome o = Convert({"-q", "--trv", "--now", "2004-03-01 14:05:09", Path("j.hvd")});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(Names(dir_), before_);
+  EXPECT_NE(Slurp(Path("J.obs")).find("MONUMENT"), std::string::npos);
+  EXPECT_EQ(Slurp(Path("J.pf")), pf);
+
+  // Two raw files that differ only in case, and neither is the name given.
+  earlier_["J.obs"] = Slurp(Path("J.obs"));
+  earlier_["J.TRV"] = Slurp(Path("J.TRV"));
+  earlier_["J.pf"] = pf;
+  fs::rename(dir_ / "J.HVD", dir_ / "j.hvd");
+  fs::copy_file(dir_ / "j.hvd", dir_ / "j.HVD");
+  before_ = Names(dir_);
+  o = Convert({"-q", "--trv", "--now", "2010-10-10 10:10:10", Path("J.hvd")});
+  ExpectFailureNaming(o, {Path("J.HVD")}, "several in other cases");
+  EXPECT_NE(o.err.find("\"j.hvd\""), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("\"j.HVD\""), std::string::npos) << o.err;
+  ExpectNothingChanged();
+}
+
+// A job file that is a named pipe or a device is refused at once, naming it: nothing
+// waits on it and nothing reads it without end.
+TEST_F(ConvertFaults, InputThatIsNotAFile) {
+  const struct {
+    const char* name;
+    bool fifo;
+    const char* reason;
+  } cases[] = {{"J.HVD", true, "named pipe"},
+               {"J.RTX", true, "named pipe"},
+               {"J.CTX", true, "named pipe"},
+               {"J.HVD", false, "device"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.fifo ? " pipe" : " device"));
+    for (const std::string& n : Names(dir_)) fs::remove_all(dir_ / n);
+    earlier_.clear();
+    MakeJob(std::string(kJob) + "note \"FENCE\"\n");
+    ConvertEarlier();
+    if (std::string(c.name) == "J.CTX") {
+      fs::remove(dir_ / "J.pf");
+      earlier_.erase("J.pf");
+    }
+    fs::remove(dir_ / c.name);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(Path(c.name).c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", dir_ / c.name);
+    }
+    before_ = Names(dir_);
+    Process run({"-q", "--trv", Hvd()}, {});
+    ASSERT_TRUE(run.Started());
+    bool hung = false;
+    const Outcome o = run.WaitAtMost(30, hung);
+    EXPECT_FALSE(hung) << "the run waited on the job file";
+    ExpectFailureNaming(o, {Path(c.name)}, c.reason);
+    ExpectNothingChanged();
+  }
+}
+
+// Any job name the file system takes works: the temporary names do not grow with it.
+TEST_F(ConvertFaults, LongestJobName) {
+  const std::string base(251, 'L');  // base.HVD and base.obs are 255 bytes
+  polnex::jobtool::WriteJob(polnex::jobtool::BuildJob(kJob), Path(base));
+  const Outcome o = Convert({"-q", "--trv", Path(base + ".hvd")});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  for (const char* ext : {".obs", ".TRV", ".pf"}) EXPECT_TRUE(fs::exists(dir_ / (base + ext))) << ext;
+  for (const std::string& name : Names(dir_)) EXPECT_NE(name[0], '.') << "left behind: " << name;
+}
+
+// A point-feature file the user saves while a run builds one is kept: the built one is
+// put in place only if none exists at that moment.
+TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
+  std::string description = "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n";
+  for (int i = 0; i < 60000; ++i) {
+    description += "point " + std::to_string(1000 + i) + " \"EDGE OF PAVEMENT, WEST SIDE OF THE ROAD\"\n";
+  }
+  MakeJob(description);
+  before_ = Names(dir_);
+
+  Process run({"-q", "--trv", Hvd()}, {});
+  ASSERT_TRUE(run.Started());
+  // Stopped while the point-feature file is being built, well before it is whole.
+  const bool building = WaitUntilWriting(run, 64 * 1024, 1024 * 1024);
+  run.Signal(SIGSTOP);
+  const bool running = run.Running();
+  const std::string mine = "1,MY OWN, \r\n";
+  std::ofstream(Path("J.pf"), std::ios::binary) << mine;
+  run.Signal(SIGCONT);
+  const Outcome o = run.Wait();
+  ASSERT_TRUE(building && running) << "the conversion ended before the test could save: make the job larger";
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(Slurp(Path("J.pf")), mine);
+  EXPECT_NE(o.err.find("\"" + Path("J.pf") + "\""), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("kept"), std::string::npos) << o.err;
+  std::set<std::string> expected = before_;
+  expected.insert({"J.obs", "J.TRV", "J.pf"});
   EXPECT_EQ(Names(dir_), expected);
 }
 

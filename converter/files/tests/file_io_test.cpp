@@ -83,16 +83,41 @@ TEST_F(OutputFiles, FailuresNameThePathAndTheSystemError) {
   } catch (const FileError& e) {
     EXPECT_EQ(e.Path(), (dir_ / "J.obs").string());
     EXPECT_NE(std::string(e.what()).find((dir_ / "J.obs").string()), std::string::npos);
-    EXPECT_NE(std::string(e.what()).find("(error "), std::string::npos);
+    EXPECT_EQ(std::string(e.what()), "Cannot write \"" + (dir_ / "J.obs").string() + "\": it is a folder, not a file (error 21)");
   }
   EXPECT_THROW(AtomicFile((dir_ / "no-such-folder" / "J.obs").string()), FileError);
 }
 
 TEST_F(OutputFiles, ReadingAMissingFileOrAFolderFails) {
   EXPECT_THROW(ReadWholeFile((dir_ / "none.HVD").string()), FileError);
+  EXPECT_FALSE(ReadFileIfExists((dir_ / "none.HVD").string()));
   EXPECT_THROW(ReadWholeFile(dir_.string()), FileError);
   std::ofstream(dir_ / "x.HVD", std::ios::binary) << std::string("\x01\x00\xff", 3);
   EXPECT_EQ(ReadWholeFile((dir_ / "x.HVD").string()).size(), 3u);
+}
+
+// A job file that is not a regular file is refused at once, naming it: a named pipe
+// would block a read forever and a device could be read without end.
+TEST_F(OutputFiles, AJobFileThatIsNotARegularFileIsRefused) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe.HVD").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir_ / "zero.HVD");
+  fs::create_directories(dir_ / "folder.HVD");
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"pipe.HVD", "named pipe"}, {"zero.HVD", "device"}, {"folder.HVD", "folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir_ / c.name).string();
+    try {
+      ReadWholeFile(path);
+      FAIL() << "read";
+    } catch (const FileError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("Cannot read \"" + path + "\": ", 0), 0u) << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include "files/file_error.h"
 
 namespace polnex {
 namespace {
@@ -49,6 +52,68 @@ TEST(DeriveJob, TheSixPathsKeepTheirOwnCase) {
   EXPECT_EQ(job.TrvPath, "C:\\JOBS\\SR12-A.TRV");
   EXPECT_EQ(job.ObsPath, "C:\\JOBS\\SR12-A.obs");
   EXPECT_EQ(job.PfPath, "C:\\JOBS\\SR12-A.pf");
+}
+
+// Which of a folder's files are the job's, for a chosen name and the files present.
+struct OnDiskCase {
+  const char* what;
+  std::vector<const char*> files;
+  const char* chosen;
+  // Expected names, or `error` listing the names the message must give.
+  const char* hvd;
+  const char* ctx;
+  const char* pf;
+  const char* obs;
+  std::vector<const char*> error;
+};
+
+TEST(FindJobOnDisk, Table) {
+  namespace fs = std::filesystem;
+  const OnDiskCase cases[] = {
+      {"the data collector's own case", {"SR12-A.HVD", "SR12-A.CTX", "SR12-A.pf"}, "SR12-A.hvd",
+       "SR12-A.HVD", "SR12-A.CTX", "SR12-A.pf", "SR12-A.obs", {}},
+      {"typed in lower case: the job keeps its name as on disk", {"SR12-A.HVD", "SR12-A.CTX", "SR12-A.pf"},
+       "sr12-a.hvd", "SR12-A.HVD", "SR12-A.CTX", "SR12-A.pf", "SR12-A.obs", {}},
+      {"an edited point-feature file in another case is the job's", {"sr12-a.hvd", "SR12-A.pf"}, "SR12-A.hvd",
+       "sr12-a.hvd", "sr12-a.CTX", "SR12-A.pf", "sr12-a.obs", {}},
+      {"the chosen name itself is exact", {"job.hvd", "Job.hvd"}, "job.hvd", "job.hvd", "job.CTX", "job.pf",
+       "job.obs", {}},
+      {"the other spelling chosen", {"job.hvd", "Job.hvd"}, "Job.hvd", "Job.hvd", "Job.CTX", "Job.pf",
+       "Job.obs", {}},
+      {"STEM.HVD is exact too", {"job.HVD", "Job.hvd"}, "job.txt", "job.HVD", "job.CTX", "job.pf", "job.obs", {}},
+      {"no exact name and two others", {"job.hvd", "Job.hvd"}, "JOB.hvd", "", "", "", "", {"job.hvd", "Job.hvd"}},
+      {"two point-feature files in other cases", {"J.HVD", "j.PF", "j.Pf"}, "J.hvd", "", "", "", "",
+       {"j.PF", "j.Pf"}},
+      {"the job's name spelt exactly wins over another", {"J.HVD", "J.ctx", "j.ctx"}, "J.hvd", "J.HVD", "J.ctx",
+       "J.pf", "J.obs", {}},
+      {"nothing there yet: the names as chosen", {}, "New-1.hvd", "New-1.HVD", "New-1.CTX", "New-1.pf",
+       "New-1.obs", {}},
+  };
+  const fs::path dir = fs::path(testing::TempDir()) / "find_job_on_disk";
+  for (const OnDiskCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : c.files) std::ofstream(dir / name) << "x";
+    const std::string d = dir.string() + "/";
+    try {
+      const Job job = FindJobOnDisk(DeriveJob(d + c.chosen));
+      EXPECT_TRUE(c.error.empty()) << "no error";
+      EXPECT_EQ(job.HvdPath, d + c.hvd);
+      EXPECT_EQ(job.CtxPath, d + c.ctx);
+      EXPECT_EQ(job.PfPath, d + c.pf);
+      EXPECT_EQ(job.ObsPath, d + c.obs);
+      const std::string obs = c.obs;
+      EXPECT_EQ(job.TrvPath, d + obs.substr(0, obs.size() - 4) + ".TRV");
+      EXPECT_EQ(job.BaseName, obs.substr(0, obs.size() - 4));
+    } catch (const FileError& e) {
+      ASSERT_FALSE(c.error.empty()) << e.what();
+      for (const char* name : c.error) {
+        EXPECT_NE(std::string(e.what()).find(std::string("\"") + name + "\""), std::string::npos) << e.what();
+      }
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(FindJobFile, FallsBackToACaseInsensitiveMatchInTheSameFolder) {

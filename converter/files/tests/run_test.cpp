@@ -175,7 +175,11 @@ TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
   }
   const Job job = DeriveJob((dir_ / "LOWER.hvd").string());
   Convert(job);
-  EXPECT_NE(Slurp(job.ObsPath).find("TREE"), std::string::npos);
+  // The outputs take the job's name as its files spell it.
+  EXPECT_NE(Slurp((dir_ / "lower.obs").string()).find("TREE"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "lower.pf"));
+  EXPECT_FALSE(fs::exists(dir_ / "LOWER.obs"));
+  EXPECT_FALSE(fs::exists(dir_ / "LOWER.pf"));
 }
 
 }  // namespace

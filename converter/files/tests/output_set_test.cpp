@@ -1,0 +1,253 @@
+#include "files/output_set.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "files/file_error.h"
+
+namespace polnex {
+namespace {
+
+namespace fs = std::filesystem;
+using Placement = OutputSet::Placement;
+
+class OutputSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("output_set_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    SetImmutable(dir_ / "J.obs", false);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+  static bool SetImmutable(const fs::path& p, bool on) {
+#if defined(__linux__) && defined(FS_IOC_SETFLAGS)
+    const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+#else
+    (void)p;
+    (void)on;
+    return false;
+#endif
+  }
+  // The earlier outputs of a job.
+  void Earlier() {
+    Put(dir_ / "J.obs", "old obs");
+    Put(dir_ / "J.TRV", "old trv");
+  }
+  void ExpectEarlier() {
+    EXPECT_EQ(Slurp(dir_ / "J.obs"), "old obs");
+    EXPECT_EQ(Slurp(dir_ / "J.TRV"), "old trv");
+    EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "J.TRV"}));
+  }
+  fs::path dir_;
+};
+
+TEST_F(OutputSetTest, PutsEveryOutputInPlaceAndLeavesNothingElse) {
+  Earlier();
+  {
+    OutputSet set;
+    set.Add(P("J.TRV"), Placement::kReplace).Write("new trv");
+    set.Add(P("J.obs"), Placement::kReplace).Write("new obs");
+    set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("1,CP, \r\n");
+    EXPECT_EQ(Slurp(dir_ / "J.obs"), "old obs");  // nothing shows before the commit
+    const OutputSet::Committed done = set.Commit();
+    EXPECT_EQ(done.placed, (std::vector<std::string>{P("J.TRV"), P("J.obs"), P("J.pf")}));
+    EXPECT_TRUE(done.kept.empty());
+  }
+  EXPECT_EQ(Slurp(dir_ / "J.obs"), "new obs");
+  EXPECT_EQ(Slurp(dir_ / "J.TRV"), "new trv");
+  EXPECT_EQ(Slurp(dir_ / "J.pf"), "1,CP, \r\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "J.TRV", "J.pf"}));
+}
+
+TEST_F(OutputSetTest, WithoutCommitNothingChangesAndNothingIsLeft) {
+  Earlier();
+  {
+    OutputSet set;
+    set.Add(P("J.TRV"), Placement::kReplace).Write("half");
+    set.Add(P("J.obs"), Placement::kReplace).Write(std::string(200000, 'x'));
+  }
+  ExpectEarlier();
+}
+
+// An output the user made read-only, or protected, stops the whole set before any
+// output is replaced.
+TEST_F(OutputSetTest, AProtectedOutputFailsTheSetBeforeAnythingIsReplaced) {
+  for (const bool immutable : {false, true}) {
+    SCOPED_TRACE(immutable ? "immutable" : "read-only");
+    Earlier();
+    if (immutable) {
+      if (!SetImmutable(dir_ / "J.obs", true)) GTEST_SKIP() << "this file system has no immutable flag";
+    } else {
+      fs::permissions(dir_ / "J.obs", fs::perms(0444));
+    }
+    OutputSet set;
+    set.Add(P("J.TRV"), Placement::kReplace).Write("new trv");
+    set.Add(P("J.obs"), Placement::kReplace).Write("new obs");
+    try {
+      set.Commit();
+      FAIL() << "a protected output was replaced";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.Path(), P("J.obs"));
+      EXPECT_NE(std::string(e.what()).find(immutable ? "protected" : "read-only"), std::string::npos) << e.what();
+    }
+    SetImmutable(dir_ / "J.obs", false);
+    fs::permissions(dir_ / "J.obs", fs::perms(0644));
+    ExpectEarlier();
+    fs::remove(dir_ / "J.obs");
+    fs::remove(dir_ / "J.TRV");
+  }
+}
+
+TEST_F(OutputSetTest, AFailureWhilePlacingPutsBackWhatWasReplaced) {
+  Earlier();
+  OutputSet set;
+  set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("pf");
+  set.Add(P("J.TRV"), Placement::kReplace).Write("new trv");
+  set.Add(P("J.obs"), Placement::kReplace).Write("new obs");
+  set.BeforePlacingForTest([&](std::size_t index) {
+    if (index != 2) return;
+    // The last rename cannot be done: a folder with something in it took its place.
+    fs::rename(dir_ / "J.obs", dir_ / "J.obs.aside");
+    fs::create_directories(dir_ / "J.obs" / "inside");
+  });
+  EXPECT_THROW(set.Commit(), FileError);
+  fs::remove_all(dir_ / "J.obs");
+  fs::rename(dir_ / "J.obs.aside", dir_ / "J.obs");
+  ExpectEarlier();  // the TRV file put back, the new point-feature file gone
+}
+
+TEST_F(OutputSetTest, ACreateIfAbsentOutputKeepsAFileThatAppearedMeanwhile) {
+  OutputSet set;
+  set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("built");
+  set.Add(P("J.obs"), Placement::kReplace).Write("obs");
+  Put(dir_ / "J.pf", "the user's");
+  const OutputSet::Committed done = set.Commit();
+  EXPECT_EQ(done.placed, std::vector<std::string>{P("J.obs")});
+  EXPECT_EQ(done.kept, std::vector<std::string>{P("J.pf")});
+  EXPECT_EQ(Slurp(dir_ / "J.pf"), "the user's");
+  EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "J.pf"}));
+}
+
+TEST_F(OutputSetTest, AReplacedOutputKeepsItsPermissionsAndGroup) {
+  Put(dir_ / "J.obs", "old");
+  fs::permissions(dir_ / "J.obs", fs::perms(0640));
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((dir_ / "J.obs").c_str(), 65534, 65534), 0);
+  }
+  {
+    OutputSet set;
+    set.Add(P("J.obs"), Placement::kReplace).Write("new");
+    set.Commit();
+  }
+  struct stat st{};
+  ASSERT_EQ(stat(P("J.obs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(Slurp(dir_ / "J.obs"), "new");
+}
+
+TEST_F(OutputSetTest, ASymbolicLinkIsWrittenThroughAndKept) {
+  fs::create_directories(dir_ / "elsewhere");
+  Put(dir_ / "elsewhere" / "real.obs", "old");
+  fs::create_symlink("elsewhere/real.obs", dir_ / "J.obs");
+  {
+    OutputSet set;
+    set.Add(P("J.obs"), Placement::kReplace).Write("new");
+    set.Commit();
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "J.obs"));
+  EXPECT_EQ(Slurp(dir_ / "elsewhere" / "real.obs"), "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "elsewhere"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "elsewhere"), fs::directory_iterator()), 1);
+}
+
+// Any name the file system takes works as an output: the temporary name does not
+// grow with it.
+TEST_F(OutputSetTest, TheLongestNameWorks) {
+  const std::string name = std::string(251, 'L') + ".obs";
+  {
+    OutputSet set;
+    set.Add(P(name), Placement::kReplace).Write("x");
+    set.Commit();
+  }
+  EXPECT_EQ(Names(), std::set<std::string>{name});
+}
+
+TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
+  Put(dir_ / ".polnex-dead0001.tmp", "left by a killed run");
+  Put(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
+  Put(dir_ / ".polnex-live0001.tmp", "being written");
+  Put(dir_ / ".polnex-notours.tmp", "not our name");
+  Put(dir_ / "J.obs", "old");
+  const int writer = open(P(".polnex-live0001.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+  {
+    OutputSet set;
+    set.Add(P("J.obs"), Placement::kReplace).Write("new");
+    set.Commit();
+  }
+  close(writer);
+  EXPECT_EQ(Names(), (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp", "J.obs"}));
+}
+
+TEST_F(OutputSetTest, AnOutputThatIsNotAFileIsRefusedNamingIt) {
+  fs::create_directories(dir_ / "J.obs");
+  ASSERT_EQ(mkfifo(P("J.TRV").c_str(), 0644), 0);
+  for (const char* name : {"J.obs", "J.TRV"}) {
+    SCOPED_TRACE(name);
+    OutputSet set;
+    try {
+      set.Add(P(name), Placement::kReplace);
+      FAIL() << "not refused";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.Path(), P(name));
+      EXPECT_NE(std::string(e.what()).find("\"" + P(name) + "\""), std::string::npos);
+      EXPECT_NE(std::string(e.what()).find("not a file"), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace polnex
