@@ -189,11 +189,7 @@ Function RegisterUninstaller
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-!ifdef WINDOW_EXE
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\polnex.exe,0"
-!else
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\uninstall.exe,0"
-!endif
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${If} ${Errors}
@@ -213,9 +209,7 @@ Section "POLNEX (window and command-line converter)" SecMain
   ${EndIf}
 
   SetOutPath "$INSTDIR"
-!ifdef WINDOW_EXE
   File "/oname=polnex.exe" "${WINDOW_EXE}"
-!endif
   File "/oname=polnex-convert.exe" "${CONVERT_EXE}"
   File "/oname=README.txt" "${README_TXT}"
   SetOutPath "$INSTDIR\terminal\64-bit"
@@ -245,13 +239,11 @@ Section "POLNEX (window and command-line converter)" SecMain
   ${EndIf}
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 
-!ifdef WINDOW_EXE
   ClearErrors
   CreateShortcut "$SMPROGRAMS\POLNEX.lnk" "$INSTDIR\polnex.exe" "" "$INSTDIR\polnex.exe" 0 SW_SHOWNORMAL "" "POLNEX ${POLNEX_VERSION}"
   ${If} ${Errors}
     !insertmacro FailWith "Cannot make the Start menu entry $\"$SMPROGRAMS\POLNEX.lnk$\"."
   ${EndIf}
-!endif
 
   ; Registered before the terminal module is copied, so that a communications folder
   ; the user may not write leaves POLNEX installed and uninstallable.
@@ -394,9 +386,7 @@ FunctionEnd
 ; made: the installation folder goes only when nothing else is left in it.
 Section "Uninstall"
   SetShellVarContext current
-!ifdef WINDOW_EXE
   Delete "$INSTDIR\polnex.exe"
-!endif
   Delete "$INSTDIR\polnex-convert.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\terminal\64-bit\${MODULE_NAME}"

@@ -3,19 +3,17 @@ cmake_policy(VERSION 3.25)
 #   polnex.exe, polnex-convert.exe, README.txt (CR LF line ends),
 #   terminal/64-bit/ansiterm.trm, terminal/32-bit/ansiterm.trm
 # The setup program takes them from there and the zip file holds the same folder.
-#   cmake -DSTAGE_DIR=... -DCONVERT_EXE=... [-DWINDOW_EXE=...] -DMODULE_64=... -DMODULE_32=...
+#   cmake -DSTAGE_DIR=... -DWINDOW_EXE=... -DCONVERT_EXE=... -DMODULE_64=... -DMODULE_32=...
 #         -DREADME_MD=README.md -P stage.cmake
-foreach(input CONVERT_EXE MODULE_64 MODULE_32 README_MD WINDOW_EXE)
-  if(DEFINED ${input} AND NOT EXISTS "${${input}}")
+foreach(input WINDOW_EXE CONVERT_EXE MODULE_64 MODULE_32 README_MD)
+  if(NOT EXISTS "${${input}}")
     message(FATAL_ERROR "the Windows release needs ${${input}}, which is not there")
   endif()
 endforeach()
 
 file(REMOVE_RECURSE "${STAGE_DIR}")
 file(MAKE_DIRECTORY "${STAGE_DIR}/terminal/64-bit" "${STAGE_DIR}/terminal/32-bit")
-if(DEFINED WINDOW_EXE)
-  file(COPY_FILE "${WINDOW_EXE}" "${STAGE_DIR}/polnex.exe")
-endif()
+file(COPY_FILE "${WINDOW_EXE}" "${STAGE_DIR}/polnex.exe")
 file(COPY_FILE "${CONVERT_EXE}" "${STAGE_DIR}/polnex-convert.exe")
 file(COPY_FILE "${MODULE_64}" "${STAGE_DIR}/terminal/64-bit/ansiterm.trm")
 file(COPY_FILE "${MODULE_32}" "${STAGE_DIR}/terminal/32-bit/ansiterm.trm")

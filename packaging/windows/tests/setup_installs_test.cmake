@@ -63,10 +63,8 @@ set(expected_entry
   "InstallLocation=${win_folder}"
   "UninstallString=\"${win_folder}\\uninstall.exe\""
   "QuietUninstallString=\"${win_folder}\\uninstall.exe\" /S"
-  "TerminalModule=c:\\pavlux\\wpavlux\\ansiterm.trm")
-if(WITH_WINDOW)
-  list(APPEND expected_entry "DisplayIcon=${win_folder}\\polnex.exe,0")
-endif()
+  "TerminalModule=c:\\pavlux\\wpavlux\\ansiterm.trm"
+  "DisplayIcon=${win_folder}\\polnex.exe,0")
 foreach(pair ${expected_entry})
   string(FIND "${pair}" "=" at)
   string(SUBSTRING "${pair}" 0 ${at} name)
@@ -118,11 +116,17 @@ foreach(name ${linux_files})
   endif()
 endforeach()
 
-if(WITH_WINDOW)
-  reg_value(programs "${shell_folders_key}" "Programs")
-  unix_path(programs "${programs}")
-  if(NOT EXISTS "${programs}/POLNEX.lnk")
-    problem("no Start menu entry ${programs}/POLNEX.lnk")
+reg_value(programs "${shell_folders_key}" "Programs")
+unix_path(programs "${programs}")
+if(NOT EXISTS "${programs}/POLNEX.lnk")
+  problem("no Start menu entry ${programs}/POLNEX.lnk")
+else()
+  # The shortcut names its target in UTF-16 or in the ANSI code page.
+  file(READ "${programs}/POLNEX.lnk" shortcut HEX)
+  string(HEX "polnex.exe" target)
+  string(REGEX REPLACE "(..)" "\\100" target_utf16 "${target}")
+  if(NOT shortcut MATCHES "${target_utf16}" AND NOT shortcut MATCHES "${target}")
+    problem("the Start menu entry does not start polnex.exe")
   endif()
 endif()
 

@@ -4,11 +4,6 @@ cmake_policy(VERSION 3.25)
 # Arguments: setup_common.cmake.
 include(${CMAKE_CURRENT_LIST_DIR}/setup_common.cmake)
 
-if(NOT WITH_WINDOW)
-  message("SKIPPED: the setup does not carry polnex.exe yet (no converter/window/win32 in the tree)")
-  return()
-endif()
-
 set(folder "${WORK_DIR}/Büro Nord/POLNEX")
 windows_path(win_folder "${folder}")
 file(REMOVE_RECURSE "${WORK_DIR}")
