@@ -68,6 +68,7 @@ std::set<std::string> Names(const fs::path& dir) {
 struct Launch {
   std::optional<uid_t> user;
   std::optional<rlim_t> file_size_limit;
+  std::optional<rlim_t> memory_limit;  // of its address space
 };
 
 struct Outcome {
@@ -96,6 +97,10 @@ class Process {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+      }
+      if (launch.memory_limit) {
+        const rlimit limit{*launch.memory_limit, *launch.memory_limit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
       }
       if (launch.user) {
         if (setgroups(0, nullptr) != 0 || setgid(*launch.user) != 0 || setuid(*launch.user) != 0) _exit(126);
@@ -647,6 +652,22 @@ TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
   std::set<std::string> expected = before_;
   expected.insert({"J.obs", "J.TRV", "J.pf"});
   EXPECT_EQ(Names(dir_), expected);
+}
+
+// A job file larger than the memory the program may have: the message names the file
+// being read, not only the failed allocation.
+TEST_F(ConvertFaults, OutOfMemoryNamesTheFile) {
+  MakeJob();
+  ConvertEarlier();
+  // Sparse: a gigabyte of raw file that takes no room on the disk.
+  ASSERT_EQ(truncate(Path("J.HVD").c_str(), off_t{1} << 30), 0);
+  Launch launch;
+  launch.memory_limit = rlim_t{512} << 20;
+  const Outcome o = Convert({"-q", "--trv", Hvd()}, launch);
+  if (o.err.find("Sanitizer") != std::string::npos) GTEST_SKIP() << "a sanitizer build needs more address space";
+  ExpectFailureNaming(o, {Path("J.HVD")}, "there is not enough memory");
+  earlier_.erase("J.HVD");
+  ExpectNothingChanged();
 }
 
 }  // namespace

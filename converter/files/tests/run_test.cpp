@@ -182,5 +182,37 @@ TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
   EXPECT_FALSE(fs::exists(dir_ / "LOWER.pf"));
 }
 
+#ifndef _WIN32
+// A job named with letters beyond ASCII: the outputs are single-byte text in the
+// Windows code page, so the name and the chain suffix made from it are converted; a
+// letter the code page lacks becomes "?" with a warning.
+TEST_F(ConversionRun, NamesFromTheFileSystemAreWrittenInTheWindowsCodePage) {
+  const struct {
+    const char* name;       // UTF-8, as the file system has it
+    const char* in_output;  // Windows-1252
+    bool warned;
+  } cases[] = {
+      {"Stra\xC3\x9F" "e-\xC3\x84", "Stra\xDF" "e-\xC4", false},
+      {"R\xCE\xB1" "-\xCE\xB2", "R?-?", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in_output);
+    const Job job = MakeJob(c.name, "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n"
+                                    "traverse 3 ht 5.00 hz 123.4530 za 90.0000 sd 123.456\n"
+                                    "sideshot 1001 ht 5.00 hz 45.3000 za 91.1520 sd 45.678\n"
+                                    "point 3 \"+EP\"\npoint 1001 \"-EP\"\n");
+    const RunResult result = Convert(job);
+    const std::string obs = Slurp(job.ObsPath), trv = Slurp(job.TrvPath);
+    const std::string suffix = std::string(c.in_output).substr(std::string(c.in_output).rfind('-'));
+    EXPECT_NE(obs.find(std::string("TRANSLATED FROM: ") + c.in_output + ".HVD"), std::string::npos) << obs;
+    EXPECT_NE(trv.find(std::string("TRANSLATED FROM: ") + c.in_output), std::string::npos) << trv;
+    EXPECT_NE(obs.find("F 00 EP" + suffix + " "), std::string::npos) << obs;
+    bool warned = false;
+    for (const std::string& w : result.warnings) warned = warned || w.find("code page") != std::string::npos;
+    EXPECT_EQ(warned, c.warned);
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace polnex
