@@ -46,11 +46,17 @@ release-windows: configure
 release: release-windows
 
 # The Debian package $(BUILD)/release/polnex_<version>_<arch>.deb (packaging/), from a
-# Release build of its own in $(BUILD)/deb/, without the tests.
+# Release build of its own in $(BUILD)/deb/, without the tests, with the hardening flags
+# of Debian's own packages (dpkg-buildflags).
 DEB_BUILD = $(BUILD)/deb
+DEB_FLAG = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 release-deb: bootstrap
 	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLNEX_WERROR=$(WERROR) \
-	  -DPOLNEX_WITH_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS) >/dev/null
+	  -DPOLNEX_WITH_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAG) CFLAGS) $$($(DEB_FLAG) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAG) CXXFLAGS) $$($(DEB_FLAG) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAG) LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_FLAG) LDFLAGS)" $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(DEB_BUILD) -j $(JOBS)
 	@rm -rf $(DEB_BUILD)/package
 	@cd $(DEB_BUILD) && cpack -G DEB -B $(abspath $(DEB_BUILD))/package >/dev/null
