@@ -1,6 +1,6 @@
 #pragma once
-// Where the column writer's bytes go: a file being written (see output_file.h) or,
-// in tests, a string in memory.
+// Where the column writer's bytes go: an output file being written (at the file edge)
+// or, in tests and the fuzz targets, a string in memory.
 
 #include <string>
 #include <string_view>

@@ -11,12 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/conversion.h"
+#include "testing/feature_test_support.h"
 
 namespace polnex {
 namespace {
@@ -25,10 +24,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = POLNEX_SOURCE_DIR;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Slurp(const fs::path& path) { return testing::ReadText(path.string()); }
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
