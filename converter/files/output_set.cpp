@@ -559,6 +559,7 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
     SweepDeadTemporaryFiles(e->folder);
     swept_folders_.push_back(e->folder);
   }
+  SweepEarlierVersionsTemporaryFiles(path);
   e->buffer.reserve(kBufferBytes);
   OpenTemporary(*e);
 #ifndef _WIN32
@@ -631,6 +632,34 @@ OutputSet::Committed OutputSet::PutAllInPlace() {
     e->RemoveBackup();
   }
   return result;
+}
+
+void SweepEarlierVersionsTemporaryFiles(const std::string& output) {
+#ifdef __linux__
+  // Earlier versions named an unfinished output ".NAME.tmp-XXXXXX" beside it and held
+  // no lock. One is dead when nobody has it open, which a write lease tells: the
+  // system grants one only to the file's sole opener.
+  const std::string folder = FolderOf(output);
+  const std::string stem = "." + output.substr(folder.size()) + ".tmp-";
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0) continue;
+    const std::string path = folder + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st{};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+      unlink(path.c_str());
+      fcntl(fd, F_SETLEASE, F_UNLCK);
+    }
+    close(fd);
+  }
+  closedir(dir);
+#else
+  (void)output;
+#endif
 }
 
 void SweepDeadTemporaryFiles(const std::string& folder) {

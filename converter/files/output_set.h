@@ -76,4 +76,8 @@ class OutputSet {
 // touched.
 void SweepDeadTemporaryFiles(const std::string& folder);
 
+// The same for the unfinished files that earlier versions of the program left beside
+// the output `output` (".NAME.tmp-XXXXXX"): removed when nobody has them open.
+void SweepEarlierVersionsTemporaryFiles(const std::string& output);
+
 }  // namespace polnex

@@ -219,17 +219,25 @@ TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   Put(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
   Put(dir_ / ".polnex-live0001.tmp", "being written");
   Put(dir_ / ".polnex-notours.tmp", "not our name");
+  // As earlier versions named them: this output's, and another output's.
+  Put(dir_ / ".J.obs.tmp-Ab12Cd", "left by a killed run of an earlier version");
+  Put(dir_ / ".J.obs.tmp-Ef34Gh", "an earlier version writing it now");
+  Put(dir_ / ".K.obs.tmp-Ij56Kl", "another job's");
   Put(dir_ / "J.obs", "old");
   const int writer = open(P(".polnex-live0001.tmp").c_str(), O_RDONLY);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(flock(writer, LOCK_EX), 0);
+  const int old_writer = open(P(".J.obs.tmp-Ef34Gh").c_str(), O_RDONLY);
+  ASSERT_GE(old_writer, 0);
   {
     OutputSet set;
     set.Add(P("J.obs"), Placement::kReplace).Write("new");
     set.Commit();
   }
   close(writer);
-  EXPECT_EQ(Names(), (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp", "J.obs"}));
+  close(old_writer);
+  EXPECT_EQ(Names(), (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp", ".J.obs.tmp-Ef34Gh",
+                                            ".K.obs.tmp-Ij56Kl", "J.obs"}));
 }
 
 TEST_F(OutputSetTest, AnOutputThatIsNotAFileIsRefusedNamingIt) {
