@@ -161,6 +161,7 @@ void Form1::Form_Load() {
     state_.LastProjectDir = settings.lines[0];
     state_.CommDir = settings.lines[1];
     state_.CommSettingsName = settings.lines[2];
+    state_.SettingsFound = true;
     state_.SettingsRead = settings.lines_read == 3;
     if (!state_.SettingsRead) {
       view_.ShowMessage("The settings file " + Quoted(SettingsPath()) + " holds only " +
@@ -353,6 +354,12 @@ void Form1::DownLoad_Click() {
   }
   // The communications program's folder and settings name come from the settings
   // file; without them there is nothing to copy or start.
+  if (!state_.SettingsFound) {
+    view_.ShowMessage("Cannot start the download: the settings file " + Quoted(SettingsPath()) +
+                      " could not be read at start-up. Its line 2 names the folder of the "
+                      "communications program, line 3 that program's settings file.");
+    return;
+  }
   if (state_.CommDir.empty() || state_.CommSettingsName.empty()) {
     const bool dir = state_.CommDir.empty();
     view_.ShowMessage("Cannot start the download: line " + std::string(dir ? "2" : "3") +

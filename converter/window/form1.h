@@ -36,7 +36,8 @@ struct WindowState {
   std::string CurveCode;          // selection and again by each conversion
   std::string ChosenName = "file.hvd";  // the file dialog's preselected name
   std::string LastProjectDir;    // settings line 1 as read at start-up
-  bool SettingsRead = false;     // all three lines were read at start-up
+  bool SettingsFound = false;    // the settings file could be read at start-up
+  bool SettingsRead = false;     // and it held all three lines
 };
 
 class Form1 {

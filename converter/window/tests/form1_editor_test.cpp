@@ -277,13 +277,21 @@ TEST_F(Form1Editor, DownloadWithoutTheProgramsFolderNamesTheSettingsFile) {
        "Cannot start the download: line 3 of the settings file \"" + settings +
            "\" is empty. It must name the communications program's settings file (normally "
            "server.pvx)."},
+      {"", "Cannot start the download: the settings file \"" + settings +
+               "\" could not be read at start-up. Its line 2 names the folder of the "
+               "communications program, line 3 that program's settings file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
-    WriteFile(settings, c.content);
+    if (c.content.empty()) {
+      fs::remove(settings);
+    } else {
+      WriteFile(settings, c.content);
+    }
     FakeView view;
     Form1 form(view, [this](const std::string&) { return (root_ / "install").string(); }, &kClock);
     form.Form_Load();
+    view.messages.clear();  // the start-up's own report of a missing or short file
     view.dialog_answers = {job_dir_ + "SR12-A.hvd"};
     form.GetFile_Click();
     form.DownLoad_Click();
