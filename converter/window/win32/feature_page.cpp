@@ -271,10 +271,10 @@ void FeaturePage::ShowRow(const FeatureEditor& grid, int row) {
   showing_ = false;
 }
 
-void FeaturePage::Place(double pixels_per_twip, HFONT font) {
+void FeaturePage::Place(double pixels_per_twip, HFONT font, SIZE extra) {
   auto px = [pixels_per_twip](int twips) { return static_cast<int>(std::lround(twips * pixels_per_twip)); };
   // Wider than its twips only when its caption would not fit, keeping its centre.
-  auto place = [&px, font](HWND button, ButtonPlace t) {
+  auto place = [&px, font, extra](HWND button, ButtonPlace t) {
     HDC dc = GetDC(button);
     HGDIOBJ old = SelectObject(dc, font);
     char caption[64] = {};
@@ -288,7 +288,8 @@ void FeaturePage::Place(double pixels_per_twip, HFONT font) {
     const int left = px(t.left), top = px(t.top);
     const int width = px(t.left + t.width) - left;
     const int needed = std::max({width, static_cast<int>(ideal.cx), static_cast<int>(box.right + 2 * (box.bottom))});
-    SetWindowPos(button, nullptr, left - (needed - width) / 2, top, needed, px(t.top + t.height) - top,
+    SetWindowPos(button, nullptr, left - (needed - width) / 2 + extra.cx / 2, top + extra.cy, needed,
+                 px(t.top + t.height) - top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   };
   place(find_button_, kFindPlace);

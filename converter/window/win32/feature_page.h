@@ -33,8 +33,9 @@ class FeaturePage {
   void ShowGrid(const FeatureEditor& grid);
   void ShowRow(const FeatureEditor& grid, int row);
 
-  // Places the added buttons and sizes the columns; `px` converts twips to pixels.
-  void Place(double pixels_per_twip, HFONT font);
+  // Places the added buttons and sizes the columns; `extra` is the room a larger
+  // window gives (the buttons follow "Done": down with the grid, centred under it).
+  void Place(double pixels_per_twip, HFONT font, SIZE extra);
   void SetEnabled(bool enabled);
 
   // The grid's notifications and the two buttons; true when handled.

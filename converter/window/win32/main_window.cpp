@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -158,7 +160,7 @@ MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const
   const ControlEntry& form = Entry(ControlId::Form1);
   const std::string title(form.text);
   hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, title.c_str(),
-                          WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                           CW_USEDEFAULT, CW_USEDEFAULT, 400, 400, nullptr, nullptr, instance_, nullptr);
   SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));
@@ -169,6 +171,7 @@ MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const
                                                 Control(ControlId::PointGrid1), font_);
   AddTooltips();
   ApplyLayout();
+  DragAcceptFiles(hwnd_, TRUE);
 }
 
 MainWindow::~MainWindow() {
@@ -334,6 +337,15 @@ RECT MainWindow::Place(const ControlEntry& control) const {
     t.left = bar.left;
     t.width = bar.width;
   }
+  if (control.kind == ControlKind::Label) {
+    // A label beside a lower text box keeps its text on the box's line.
+    for (const ControlEntry& box : Form1Controls()) {
+      if (box.kind == ControlKind::TextBox && box.container == control.container && box.place.top == t.top &&
+          box.place.height < t.height) {
+        t.height = box.place.height;
+      }
+    }
+  }
   return {Px(t.left), Px(t.top), Px(t.left + t.width), Px(t.top + t.height)};
 }
 
@@ -422,29 +434,52 @@ double MainWindow::ScaleForTexts() const {
 
 void MainWindow::ApplyLayout() {
   pixels_per_twip_ = ScaleForTexts();
-  for (const ControlEntry& control : Form1Controls()) {
-    const RECT r = Place(control);
-    if (control.kind == ControlKind::Window) {
-      RECT outer{0, 0, r.right - r.left, r.bottom - r.top};
-      AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
-      SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      continue;
-    }
-    SetWindowPos(Control(control.id), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    if (control.kind == ControlKind::Frame) {
-      SetWindowPos(frame_borders_[static_cast<std::size_t>(control.id)], nullptr, 0, 0, r.right - r.left,
-                   r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-  }
+  const RECT client = Place(Entry(ControlId::Form1));
+  RECT outer{0, 0, client.right - client.left, client.bottom - client.top};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
+  default_client_ = {client.right - client.left, client.bottom - client.top};
+  default_outer_ = {outer.right - outer.left, outer.bottom - outer.top};
   // The help list needs no sideways scrolling; its extent says so to the list box.
   HWND help = Control(ControlId::HelpText1);
   long widest = 0;
   for (std::string_view line : HelpLines()) widest = std::max(widest, TextSize(help, font_, line, false).cx);
   SendMessageA(help, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 4), 0);
-  feature_page_->Place(pixels_per_twip_, font_);
+  // The starting size is the drawn one; WM_SIZE places the controls.
+  SetWindowPos(hwnd_, nullptr, 0, 0, default_outer_.cx, default_outer_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceControls();
+}
+
+// The controls at their twips; a window the user made larger than its starting size
+// gives its extra room to the controls that grow with it.
+void MainWindow::PlaceControls() {
+  RECT now{};
+  GetClientRect(hwnd_, &now);
+  const SIZE extra{std::max<LONG>(now.right - default_client_.cx, 0), std::max<LONG>(now.bottom - default_client_.cy, 0)};
+  HDWP moves = BeginDeferWindowPos(static_cast<int>(kControlCount));
+  for (const ControlEntry& control : Form1Controls()) {
+    if (control.kind == ControlKind::Window) continue;
+    RECT r = Place(control);
+    const unsigned grow = GrowOf(control.id);
+    if (grow & kGrowWidth) r.right += extra.cx;
+    if (grow & kGrowHeight) r.bottom += extra.cy;
+    if (grow & kFollowBottom) OffsetRect(&r, 0, extra.cy);
+    if (grow & kKeepCentred) OffsetRect(&r, extra.cx / 2, 0);
+    HWND hwnd = Control(control.id);
+    // Controls of one parent move together; a frame's own controls are another set.
+    if (GetParent(hwnd) == hwnd_ && moves) {
+      moves = DeferWindowPos(moves, hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (control.kind == ControlKind::Frame) {
+      SetWindowPos(frame_borders_[static_cast<std::size_t>(control.id)], nullptr, 0, 0, r.right - r.left,
+                   r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (moves) EndDeferWindowPos(moves);
+  feature_page_->Place(pixels_per_twip_, font_, extra);
 }
 
 int MainWindow::RunMessageLoop() {
@@ -461,6 +496,20 @@ bool MainWindow::HandleMessage(MSG& msg) {
       !form_.Busy() && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd))) {
     feature_page_->OpenFindDialog();
     return true;
+  }
+  // Alt and a letter of a text box without a caption of its own: the box takes the
+  // focus with its text selected.
+  if (msg.message == WM_SYSCHAR && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)) && !form_.Busy()) {
+    for (const ControlEntry& control : Form1Controls()) {
+      const char key = AccessKeyOf(control.id);
+      HWND box = Control(control.id);
+      if (key != 0 && std::toupper(static_cast<unsigned char>(msg.wParam)) == key && IsWindowVisible(box) &&
+          IsWindowEnabled(box)) {
+        ::SetFocus(box);
+        SendMessageA(box, EM_SETSEL, 0, -1);
+        return true;
+      }
+    }
   }
   if (IsWindow(hwnd_) && IsDialogMessageA(hwnd_, &msg)) return true;
   TranslateMessage(&msg);
@@ -503,6 +552,26 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                         ? last_focus_
                         : Control(ControlId::TabStrip1);
       if (IsWindowEnabled(target)) ::SetFocus(target);
+      return 0;
+    }
+    case WM_GETMINMAXINFO:
+      // Never smaller than the drawn size.
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {default_outer_.cx, default_outer_.cy};
+      return 0;
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED && default_client_.cx > 0) PlaceControls();
+      return 0;
+    case WM_DROPFILES: {
+      // One file dropped onto the window: a job file is chosen as in the file dialog.
+      auto drop = reinterpret_cast<HDROP>(wparam);
+      if (!form_.Busy() && DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        std::vector<char> path(DragQueryFileA(drop, 0, nullptr, 0) + 1, '\0');
+        DragQueryFileA(drop, 0, path.data(), static_cast<UINT>(path.size()));
+        DragFinish(drop);
+        form_.Form_DragDrop(path.data());
+        return 0;
+      }
+      DragFinish(drop);
       return 0;
     }
     case WM_CLOSE: OnClose(); return 0;

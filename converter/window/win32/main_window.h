@@ -71,6 +71,7 @@ class MainWindow final : public Form1View {
   void BuildControls();
   void AddTooltips();
   void ApplyLayout();
+  void PlaceControls();
   double ScaleForTexts() const;
   RECT Place(const ControlEntry& control) const;
   int Px(int twips) const;
@@ -85,6 +86,8 @@ class MainWindow final : public Form1View {
   int dpi_ = 96;
   double pixels_per_twip_ = 1.0 / 15.0;
   int page_ = 1;
+  SIZE default_client_{0, 0};  // the drawn size of the client area, and of the window
+  SIZE default_outer_{0, 0};
   bool setting_text_ = false;  // the window itself fills a box: no change event
   HWND focus_before_run_ = nullptr;
   HWND last_focus_ = nullptr;  // the control that had the focus when the window lost it

@@ -15,6 +15,7 @@
 // is the number of failed checks.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <chrono>
@@ -232,6 +233,23 @@ class User {
 
   bool Visible(ControlId id) const { return IsWindowVisible(Control(id)) != FALSE; }
 
+  // A file dropped onto the window, as the shell hands it over.
+  void Drop(const std::string& path) const {
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + path.size() + 2);
+    auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = FALSE;
+    std::copy(path.begin(), path.end(), reinterpret_cast<char*>(files + 1));
+    GlobalUnlock(memory);
+    PostMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  }
+
+  RECT Rect(ControlId id) const {
+    RECT r{};
+    GetWindowRect(Control(id), &r);
+    return r;
+  }
+
  private:
   HWND window_;
   HWND marker_;
@@ -389,6 +407,17 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   user.Settle();
   Check(SendMessageA(user.Control(ControlId::OptionOBS), BM_GETCHECK, 0, 0) == BST_UNCHECKED, "OBS Only cleared");
 
+  // A job file dropped onto the window is chosen; any other file is refused.
+  user.Drop(stem + ".hvd");
+  user.Settle();
+  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd", "a dropped job file in the file name box");
+  CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A", "the run suffix of the dropped job file");
+  user.Drop(job_dir + "\\notes.txt");
+  const User::Message refused = user.AnswerMessage();
+  Check(refused.shown && refused.text.find("notes.txt") != std::string::npos,
+        "a dropped file that is no job is refused: " + refused.text);
+  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd", "a refused file leaves the job");
+
   // Filename: the job through the file dialog.
   user.Click(ControlId::GetFile);
   Check(user.ChooseFile(stem + ".hvd"), "the file dialog is answered");
@@ -441,6 +470,13 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   SendMessageA(grid, LVM_GETITEMTEXTA, kItem, reinterpret_cast<LPARAM>(&cell));
   CheckEq(WindowText(user.Control(ControlId::GridLabel1)), point, "the clicked row's point in the label");
   HWND description = user.Control(ControlId::GridText1);
+  // Alt+S goes to the description box, Alt+T to the comment box.
+  user.Key(grid, 'T', true);
+  user.Settle();
+  Check(user.Focus() == user.Control(ControlId::ComText1), "Alt+T gives the comment box the focus");
+  user.Key(grid, 'S', true);
+  user.Settle();
+  Check(user.Focus() == description, "Alt+S gives the description box the focus");
   user.Type(description, "CHANGED DESC");
   user.Settle();
   char shown[64] = {};
@@ -480,12 +516,45 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
             static_cast<LRESULT>(polnex::shell::kHelpLineCount),
         "the help list holds one item per help line");
 
+  // A larger window: the grid and the help list take the room, Done follows the
+  // grid's bottom and stays centred.
+  const RECT grid_before = user.Rect(ControlId::PointGrid1), done_before = user.Rect(ControlId::Command1);
+  const RECT help_before = user.Rect(ControlId::HelpText1), convert_before = user.Rect(ControlId::Convert);
+  RECT outer{};
+  GetWindowRect(GetAncestor(user.Control(ControlId::Convert), GA_ROOT), &outer);
+  SetWindowPos(GetAncestor(user.Control(ControlId::Convert), GA_ROOT), nullptr, 0, 0, outer.right - outer.left + 200,
+               outer.bottom - outer.top + 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  user.Settle();
+  const RECT grid_after = user.Rect(ControlId::PointGrid1), done_after = user.Rect(ControlId::Command1);
+  const RECT help_after = user.Rect(ControlId::HelpText1);
+  Check(grid_after.right - grid_after.left == grid_before.right - grid_before.left + 200 &&
+            grid_after.bottom - grid_after.top == grid_before.bottom - grid_before.top + 100,
+        "the grid takes the room of a larger window");
+  Check(done_after.top == done_before.top + 100 && done_after.left == done_before.left + 100,
+        "Done follows the grid's bottom and stays centred under it");
+  Check(help_after.right - help_after.left == help_before.right - help_before.left + 200,
+        "the help list takes the room of a larger window");
+  const RECT convert_after = user.Rect(ControlId::Convert);
+  Check(convert_after.right - convert_after.left == convert_before.right - convert_before.left &&
+            convert_after.top == convert_before.top,
+        "Convert keeps its place and size");
+
   // Back to the real job, and close.
   SendMessageA(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
   user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
   user.Click(ControlId::GetFile);
   Check(user.ChooseFile(stem + ".hvd"), "the job chosen again");
   user.Settle();
+
+  // Closing during a conversion: the run goes on to its end and reports, then the
+  // window closes (a close request gets through while the run paints its progress).
+  const HWND window = GetAncestor(user.Control(ControlId::Convert), GA_ROOT);
+  user.Click(ControlId::Convert);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  done = user.AnswerMessage();
+  Check(done.shown && done.text.rfind("The File Conversion is Complete", 0) == 0,
+        "a close during a conversion lets the run end: " + done.text);
+  Check(WaitFor([window] { return !IsWindow(window); }), "the window closes once the run has ended");
   (void)install_dir;
 }
 
@@ -525,7 +594,7 @@ int main(int argc, char** argv) {
     driver = std::thread([hwnd, marker, ui_thread, install_dir, job_dir] {
       const User user(hwnd, marker, ui_thread);
       DriveTheWindow(user, install_dir, job_dir);
-      PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      if (IsWindow(hwnd)) PostMessageA(hwnd, WM_CLOSE, 0, 0);
     });
   } else {
     PostMessageA(window->Handle(), WM_CLOSE, 0, 0);
