@@ -250,17 +250,6 @@ std::size_t StrFormQuick(double, char*) { return 0; }
 #endif
 
 template <int kDecimals>
-void AppendFixedText(std::string& out, double value) {
-  char buf[40];
-  const std::size_t size = FixedQuick<kDecimals>(value, buf);
-  if (size != 0) {
-    out.append(buf, size);
-  } else {
-    AppendFixedExact(out, value, kDecimals);
-  }
-}
-
-template <int kDecimals>
 std::string FixedText(double value) {
   char buf[40];
   const std::size_t size = FixedQuick<kDecimals>(value, buf);
@@ -285,10 +274,6 @@ void AppendStrForm(std::string& out, double value) {
   char text[kStrFormRoom];
   out.append(text, WriteStrForm(value, text));
 }
-
-void AppendFixed(std::string& out, double value) { AppendFixedText<2>(out, value); }
-
-void AppendDistance(std::string& out, double value) { AppendFixedText<3>(out, value); }
 
 std::string StrForm(double value) {
   std::string text;

@@ -27,8 +27,6 @@ void AppendStrForm(std::string& out, double value);
 inline constexpr std::size_t kStrFormRoom = 40;
 // The Str form written to out[0 .. kStrFormRoom); returns its length.
 std::size_t WriteStrForm(double value, char* out);
-void AppendFixed(std::string& out, double value);     // "Fixed"
-void AppendDistance(std::string& out, double value);  // "####0.000"
 
 // A Str form held in place, for texts that serve one record only: no allocation.
 class StrText {
