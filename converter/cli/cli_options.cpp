@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "formats/ansi_text.h"
+
 namespace polnex::cli {
 
 const char* const kUsage =
@@ -133,6 +135,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       into = args[++i];
       return true;
     };
+    // A text that goes into the outputs or is compared with the job's texts is in the
+    // Windows code page, as they are; elsewhere than on Windows an argument is UTF-8.
+    auto output_text = [&](std::string& into) {
+      if (!value(into)) return false;
+#ifndef _WIN32
+      bool lossy = false;
+      std::string converted = ToWindows1252(into, &lossy);
+      if (lossy) {
+        result.error = "option " + arg + ": \"" + into + "\" has a letter that the outputs' code page (Windows-1252) lacks";
+        return false;
+      }
+      into = std::move(converted);
+#endif
+      return true;
+    };
     auto no_value = [&]() {
       if (!inline_value) return true;
       result.error = "option " + arg + " takes no value";
@@ -146,11 +163,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!no_value()) return result;
       o.run.Unit = "METERS";
     } else if (arg == "--prefix") {
-      if (!value(o.run.PtPrefix)) return result;
+      if (!output_text(o.run.PtPrefix)) return result;
     } else if (arg == "--curve-code") {
-      if (!value(o.run.CurveCode)) return result;
+      if (!output_text(o.run.CurveCode)) return result;
     } else if (arg == "--comment-delim") {
-      if (!value(o.run.CommentDelim)) return result;
+      if (!output_text(o.run.CommentDelim)) return result;
     } else if (arg == "--suffix") {
       if (!value(o.run.RunSuffix)) return result;
       o.suffix_given = true;

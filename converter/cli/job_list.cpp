@@ -67,7 +67,7 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
 }
 
 // What makes two named jobs the same job: they read the same raw file and write the
-// same outputs, that is the same folder and the same name in any case.
+// same outputs, that is the same folder and the same name as found on disk.
 std::string Identity(const Job& job) {
 #ifdef _WIN32
   // A folder's spellings ("C:/jobs", "c:\JOBS\") made one; Windows' names ignore case.
@@ -83,8 +83,17 @@ std::string Identity(const Job& job) {
     if (stat(path.c_str(), &st) != 0) return "?" + path;
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   };
-  return file_identity(job.ProjectDir.empty() ? "." : job.ProjectDir) + "/" + Lower(job.BaseName) +
-         "/" + file_identity(FindJobFile(job.HvdPath));
+  // The job as its files are named on disk: the raw file found in any case, the
+  // outputs named after it.
+  Job found = job;
+  try {
+    found = FindJobOnDisk(job);
+  } catch (const FileError&) {
+    // Several raw files match in other cases: the job fails when it is converted, with
+    // the message that names them.
+  }
+  return file_identity(job.ProjectDir.empty() ? "." : job.ProjectDir) + "/" + found.BaseName + "/" +
+         file_identity(found.HvdPath);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // polnex-convert: converts survey jobs from the command line, one or a whole folder of
 // them at once.
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "cli/terminal_progress.h"
 #include "files/file_error.h"
 #include "files/file_io.h"
+#include "files/interrupt.h"
 #include "files/job.h"
 #include "files/run.h"
 #include "polnex_version.h"
@@ -157,6 +159,9 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, POLNEX_VERSION);
     return 0;
   }
+
+  // Ctrl-C, SIGTERM or SIGHUP in the middle of a run leave no unfinished output behind.
+  InstallInterruptCleanup();
 
   const SystemClock system_clock;
   const FixedClock fixed_clock(options.now.value_or(LocalTime{}));

@@ -118,6 +118,25 @@ TEST_F(BatchCommand, OneAfterTheOtherOrEightAtOnceWriteTheSameFiles) {
   }
 }
 
+TEST_F(BatchCommand, JobsConvertedAtOnceGetThePermissionsOfAnyNewFile) {
+  // However many jobs are converted at once, a new output gets what the user's umask
+  // allows a new file: one job's run must not change it for the others.
+  constexpr int kJobs = 300;
+  for (int i = 0; i < kJobs; ++i) MakeJob("day/J" + std::to_string(i), kSmallJob);
+  const mode_t old_mask = umask(022);
+  const Outcome o = Run({"-q", "-j", "16", At("day")});
+  umask(old_mask);
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  int outputs = 0;
+  for (const auto& [name, file] : Files(dir_ / "day")) {
+    if (name.ends_with(".obs") || name.ends_with(".pf")) {
+      ++outputs;
+      EXPECT_EQ(file.second, 0644u) << name;
+    }
+  }
+  EXPECT_EQ(outputs, 2 * kJobs);
+}
+
 TEST_F(BatchCommand, AJobNamedTwiceIsConvertedOnce) {
   MakeJob("day/SR12-B", kSmallJob);
   MakeJob("day/SR14", kSmallJob);
@@ -131,6 +150,25 @@ TEST_F(BatchCommand, AJobNamedTwiceIsConvertedOnce) {
             1);
   EXPECT_EQ(lines.back(), "2 converted, 0 failed");
   EXPECT_FALSE(fs::exists(dir_ / "day/sr12-b.obs"));
+}
+
+TEST_F(BatchCommand, AJobWhoseRawFileIsAmbiguousFailsAlone) {
+  // Ab.hvd names neither ab.hvd nor AB.hvd: that job fails, the others go on.
+  MakeJob("day/SR14", kSmallJob);
+  MakeJob("day/ab", kSmallJob);
+  fs::rename(dir_ / "day/ab.HVD", dir_ / "day/ab.hvd");
+  fs::copy_file(dir_ / "day/ab.hvd", dir_ / "day/AB.hvd");
+  const Outcome o = Run({At("day/SR14"), At("day/Ab.hvd")});
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(Lines(o.out).back(), "1 converted, 1 failed") << o.out;
+  EXPECT_NE(o.err.find("polnex-convert: " + At("day/Ab") + ": "), std::string::npos) << o.err;
+  EXPECT_TRUE(fs::exists(dir_ / "day/SR14.obs"));
+  EXPECT_FALSE(fs::exists(dir_ / "day/Ab.obs"));
+
+  // Named by their folder, each is its job's exact name.
+  const Outcome both = Run({At("day")});
+  EXPECT_EQ(both.exit_code, 0) << both.err;
+  EXPECT_EQ(Lines(both.out).back(), "3 converted, 0 failed") << both.out;
 }
 
 TEST_F(BatchCommand, AUsageErrorStartsNoJob) {

@@ -47,6 +47,19 @@ TEST(CommandLine, InlineValuesAndEndOfOptions) {
   EXPECT_EQ(r.options.jobs, std::vector<std::string>{"--trv"});  // after "--" a name may begin with "-"
 }
 
+#ifndef _WIN32
+TEST(CommandLine, TextsForTheOutputsAreInTheirCodePage) {
+  // A Linux command line is UTF-8; the outputs and the job's own texts are Windows-1252.
+  const ParseResult r = Parse({"--prefix", "\u00C9", "--curve-code", "\u00B0", "--comment-delim", "\u00A7", "job"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.run.PtPrefix, "\xC9");
+  EXPECT_EQ(r.options.run.CurveCode, "\xB0");
+  EXPECT_EQ(r.options.run.CommentDelim, "\xA7");
+  // A letter the code page lacks would become "?" in every record.
+  EXPECT_NE(Parse({"--prefix", "\u2603", "job"}).error, "");
+}
+#endif
+
 TEST(CommandLine, SeveralJobsAndTheirParallelism) {
   const std::vector<std::pair<std::vector<std::string>, unsigned>> cases = {
       {{"-j", "4", "a", "b/"}, 4},
