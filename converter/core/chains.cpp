@@ -46,11 +46,12 @@ struct ChainStart {
   bool closed;  // a "-" in the start: the chain returns to its start point
 };
 
-// The code an entry speaks for: its description without every curve code and then
-// every "-" (and, for an entry marked "+", every "+"). The curve codes are found in
-// the description as it stands, left to right.
-std::string CodeOf(std::string_view description, std::string_view curve, bool drop_plus) {
-  std::string code;
+// The code an entry speaks for, into `code`: its description without every curve code
+// and then every "-" (and, for an entry marked "+", every "+"). The curve codes are
+// found in the description as it stands, left to right.
+void CodeOf(std::string_view description, std::string_view curve, bool drop_plus,
+            std::string& code) {
+  code.clear();
   for (std::size_t at = 0; at < description.size();) {
     if (!curve.empty() && description.compare(at, curve.size(), curve) == 0) {
       at += curve.size();
@@ -60,7 +61,6 @@ std::string CodeOf(std::string_view description, std::string_view curve, bool dr
     if (c == '-' || (drop_plus && c == '+')) continue;
     code.push_back(c);
   }
-  return code;
 }
 
 // Two starts of one code give two chains: the second is named code1, then code2, ...
@@ -99,27 +99,35 @@ void WriteChains(RunContext& ctx) {
   std::vector<std::vector<Event>> events;
   std::vector<ChainStart> starts;
   int shown_percent = -1;
+  std::string code;  // reused: most codes fit in place, the rest grow it once
   for (std::size_t slot = 1; slot <= count; ++slot) {
     const std::string_view description = table.slots[slot].FeatureDesc;
     const bool taped = description.find(kTapeWord) != std::string_view::npos;
-    const std::string later = taped ? RemoveAll(description, kTapeWord) : std::string(description);
+    const std::string untaped = taped ? RemoveAll(description, kTapeWord) : std::string();
+    const std::string_view later = taped ? std::string_view(untaped) : description;
     const char marker = later.empty() ? '\0' : later.front();
     const EventKind kind = marker == '+'   ? EventKind::kStop
                            : marker == '-' ? EventKind::kClose
                                            : EventKind::kMember;
-    auto [list, added] = code_lists.try_emplace(CodeOf(later, curve, marker == '+'),
-                                                static_cast<std::uint32_t>(events.size()));
-    if (added) events.emplace_back();
+    CodeOf(later, curve, marker == '+', code);
+    auto list = code_lists.find(code);
+    if (list == code_lists.end()) {
+      list = code_lists.emplace(code, static_cast<std::uint32_t>(events.size())).first;
+      events.emplace_back();
+    }
     events[list->second].push_back({static_cast<std::uint32_t>(slot), kind});
 
-    // A curve point or a taped point can start a chain: its markers go first.
-    std::string start = RemoveAll(RemoveAll(description, curve), kTapeWord);
-    if (!start.empty() && start.front() == '+') {
-      start = RemoveAll(start, "+");
-      const std::size_t marked_length = start.size();
-      start = RemoveAll(start, "-");
-      const bool closed = start.size() != marked_length;
-      starts.push_back({static_cast<std::uint32_t>(slot), std::move(start), closed});
+    // A curve point or a taped point can start a chain: its markers go first. Without
+    // a "+" it starts none.
+    if (description.find('+') != std::string_view::npos) {
+      std::string start = RemoveAll(RemoveAll(description, curve), kTapeWord);
+      if (!start.empty() && start.front() == '+') {
+        start = RemoveAll(start, "+");
+        const std::size_t marked_length = start.size();
+        start = RemoveAll(start, "-");
+        const bool closed = start.size() != marked_length;
+        starts.push_back({static_cast<std::uint32_t>(slot), std::move(start), closed});
+      }
     }
 
     // The bar moves in whole percent; telling it more often only costs time.
