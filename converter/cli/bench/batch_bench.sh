@@ -62,6 +62,7 @@ best() {
   checksum=$(outputs)
 }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 best parallel_run; t_parallel=$best_time; sum_parallel=$checksum
 best serial_run; t_serial=$best_time; sum_serial=$checksum
 best process_run; t_process=$best_time; sum_process=$checksum
@@ -71,7 +72,8 @@ if [[ $sum_parallel != "$sum_serial" || $sum_parallel != "$sum_process" ]]; then
   exit 1
 fi
 
-echo "$count jobs (the example job), $processors processors, best of $rounds"
+echo "$count jobs (the example job), $processors processors, best of $rounds;" \
+  "load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-44s %9s %11s %9s\n' "way" "seconds" "jobs/s" "ratio"
 row() {
   awk -v way="$1" -v t="$2" -v n="$count" -v p="$t_parallel" \
