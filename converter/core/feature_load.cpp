@@ -24,7 +24,7 @@ void AddFeatureLine(RunContext& ctx, std::string_view text) {
   FeatureEntry& entry = ctx.features.slots.emplace_back();
   entry.FeaturePt = line.point;
   entry.FeaturePtBlank = Trimmed(line.point_text).empty();
-  if (IsCurvePoint(line.description, ctx.options.CurveCode)) entry.FeatureKind.front() = 'C';
+  if (IsCurvePoint(line.description, ctx.options.CurveCode)) entry.FeatureKind = "C";
   entry.FeatureDesc = std::move(line.description);
   entry.FeatureComment = std::move(line.comment);
 }
@@ -36,7 +36,7 @@ void FinishFeatureLoad(RunContext& ctx) {
   table.slots.emplace_back();
   table.FeatureCount = table.slots.size() - 1;
   table.TapeDist.assign(table.slots.size(), 0.0);
-  table.TapeAngle.assign(table.slots.size(), std::string());
+  table.TapeAngle.assign(table.slots.size(), std::string_view());
 }
 
 void LoadFeatures(RunContext& ctx, std::string_view pf_text) {

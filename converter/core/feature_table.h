@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace polnex {
@@ -14,7 +15,7 @@ struct FeatureEntry {
   std::int64_t FeaturePt = 0;   // point number as read (a second feature is point + 100000)
   std::string FeatureDesc;      // description with its chain, curve and tape markers
   std::string FeatureComment;
-  std::string FeatureKind = "P";  // "C" when the description holds the curve code
+  std::string_view FeatureKind = "P";  // "C" when the description holds the curve code
   bool FeaturePtBlank = false;    // the point field held only blanks: a chain names the
                                   // entry by the prefix alone
 };
@@ -26,7 +27,8 @@ struct FeatureTable {
   std::size_t FeatureCount = 0;
   // One value per slot, filled by the taped shots of the observation pass.
   std::vector<double> TapeDist;
-  std::vector<std::string> TapeAngle;  // "270", " 90", "180"; empty while no shot reached it
+  std::vector<std::string_view> TapeAngle;  // "270", " 90", "180"; empty while no shot
+                                            // reached it
 
   void Clear() {
     slots.assign(1, FeatureEntry{});

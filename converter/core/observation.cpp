@@ -87,9 +87,13 @@ class RecordLoop {
     FeatureTable& table = ctx.features;
     if (table.TapeDist.size() < table.slots.size()) table.TapeDist.resize(table.slots.size());
     if (table.TapeAngle.size() < table.slots.size()) table.TapeAngle.resize(table.slots.size());
-    entries_.reserve(table.slots.size());
+    clean_ends_.reserve(table.slots.size() + 1);
+    taped_.reserve(table.slots.size());
+    clean_ends_.push_back(0);
     for (const FeatureEntry& e : table.slots) {
-      entries_.push_back({CleanDescription(e.FeatureDesc, curve_code_), IsTaped(e.FeatureDesc)});
+      clean_texts_ += CleanDescription(e.FeatureDesc, curve_code_);
+      clean_ends_.push_back(clean_texts_.size());
+      taped_.push_back(IsTaped(e.FeatureDesc));
     }
   }
 
@@ -148,10 +152,10 @@ class RecordLoop {
       const FeatureEntry& e = table.slots[i];
       if (what == LookupFor::kSideshot) {
         s_.SideDesc = e.FeatureDesc;
-        clean_side_desc_ = entries_[i].clean_description;
+        clean_side_desc_ = Clean(i);
       } else {
         s_.LkDesc = e.FeatureDesc;
-        clean_lk_desc_ = entries_[i].clean_description;
+        clean_lk_desc_ = Clean(i);
       }
       s_.LkKind = e.FeatureKind;
       if (what == LookupFor::kSetupOrBacksight) continue;
@@ -165,10 +169,10 @@ class RecordLoop {
         AssignPointStr(s_.SecondName, second.FeaturePt);
         s_.SecondKind = second.FeatureKind;
         s_.SecondDesc = second.FeatureDesc;
-        clean_second_desc_ = entries_[i + 1u].clean_description;
+        clean_second_desc_ = Clean(i + 1u);
         s_.SecondComment = second.FeatureComment;
       }
-      if (!entries_[i].taped) {
+      if (!taped_[i]) {
         s_.ObsKind = " ";
       } else {
         // Remembered for the synthetic setup of the taped pass: the tape runs at a
@@ -176,7 +180,7 @@ class RecordLoop {
         s_.ObsKind = "D";
         ctx_.features.TapeDist[i] = r.distance;
         const double v = r.horz.degreesValue();
-        std::string& angle = ctx_.features.TapeAngle[i];
+        std::string_view& angle = ctx_.features.TapeAngle[i];
         if (v > 0) angle = "270";
         if (v > 360) angle = " 90";
         if (v == 0) angle = "180";
@@ -318,11 +322,16 @@ class RecordLoop {
   const std::string distance_unit_remark_;
   // What the records need of each feature entry, worked out once per run rather than
   // once per shot: a job's shots look up the same entries again and again.
-  struct EntryTexts {
-    std::string clean_description;  // as the OBS point records carry it
-    bool taped = false;
-  };
-  std::vector<EntryTexts> entries_;
+  // The clean description of slot i, as the OBS point records carry it.
+  std::string_view Clean(std::size_t i) const {
+    return std::string_view(clean_texts_)
+        .substr(clean_ends_[i], clean_ends_[i + 1] - clean_ends_[i]);
+  }
+  // Each entry's clean description (one after the other in clean_texts_, slot i ending
+  // at clean_ends_[i + 1]) and whether it is taped.
+  std::string clean_texts_;
+  std::vector<std::size_t> clean_ends_;
+  std::vector<bool> taped_;
   // The clean texts of s_.LkDesc, s_.SideDesc and s_.SecondDesc, set with them.
   std::string_view clean_lk_desc_, clean_side_desc_, clean_second_desc_;
 };

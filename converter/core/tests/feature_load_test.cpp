@@ -87,7 +87,7 @@ TEST(FeatureLoadTest, ANewLoadForgetsTheLastJob) {
   ASSERT_EQ(table.slots.size(), 3u);
   EXPECT_EQ(table.slots[1].FeaturePt, 2001);
   EXPECT_EQ(table.TapeDist, (std::vector<double>{0, 0, 0}));
-  EXPECT_EQ(table.TapeAngle, (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(table.TapeAngle, (std::vector<std::string_view>{"", "", ""}));
 }
 
 TEST(FeatureLoadTest, AnEmptyFileGivesOnlyTheEmptySlot) {
