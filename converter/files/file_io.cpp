@@ -84,7 +84,8 @@ std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    throw FileError("read", path, code == ERROR_ACCESS_DENIED ? EACCES : EIO);
+    if (code == ERROR_INVALID_NAME) throw FileError("open", path, EINVAL, "it is not a valid file name");
+    throw FileError("open", path, code == ERROR_ACCESS_DENIED ? EACCES : EIO);
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError("read", path, EISDIR);
   const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);

@@ -44,7 +44,9 @@ std::string Quoted(const std::vector<std::string>& names) {
 std::vector<std::string> MatchesIgnoringCase(const std::string& dir, const std::string& name) {
   std::vector<std::string> found;
 #ifdef _WIN32
-  // The file system itself ignores case: it finds the one file and says its name.
+  // The file system itself ignores case: it finds the one file and says its name. A
+  // name with wildcards would find other files: no file has such a name.
+  if (name.find_first_of("*?") != std::string::npos) return found;
   WIN32_FIND_DATAA data;
   const HANDLE search = FindFirstFileA((dir + name).c_str(), &data);
   if (search != INVALID_HANDLE_VALUE) {
