@@ -455,10 +455,15 @@ void MainWindow::SetText(ControlId control, std::string_view text) {
     case ControlKind::Window: setWindowTitle(ToQt(text)); break;
     case ControlKind::Frame: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
     case ControlKind::Label: {
+      // A text longer than the label (the path of the program Download started) is
+      // shortened in its middle, where a path has its least telling part, and can be
+      // read whole in the tooltip.
       auto* label = static_cast<QLabel*>(widget);
-      label->setText(ToQt(control, text));
-      // A text longer than the label (a program's path) can be read whole here.
-      label->setToolTip(label->sizeHint().width() > label->width() ? label->text() : QString());
+      const QString full = ToQt(control, text);
+      const int room = label->contentsRect().width() - 2 * label->margin() - 2;
+      const bool fits = label->fontMetrics().horizontalAdvance(full) <= room;
+      label->setText(fits ? full : label->fontMetrics().elidedText(full, Qt::ElideMiddle, room));
+      label->setToolTip(fits ? QString() : full);
       break;
     }
     case ControlKind::TextBox: static_cast<QLineEdit*>(widget)->setText(ToQt(control, text)); break;

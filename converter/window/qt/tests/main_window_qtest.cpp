@@ -545,6 +545,20 @@ class MainWindowTest : public QObject {
     QVERIFY(window->Widget(ControlId::Frame4)->geometry().right() < tabs.right() - 2);
   }
 
+  void aLongPhaseLabelIsShortenedInItsMiddleAndWholeInItsTooltip() {
+    auto window = NewWindow();
+    auto* label = Get<QLabel>(*window, ControlId::Plabel);
+    const std::string path = "/opt/communications/" + std::string(120, 'x') + "/pavlux.exe";
+    window->SetText(ControlId::Plabel, "Communications program started: " + path);
+    QVERIFY(label->text().startsWith(QStringLiteral("Communications program")));
+    QVERIFY(label->text().endsWith(QStringLiteral("pavlux.exe")));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), QString::fromStdString("Communications program started: " + path));
+    window->SetText(ControlId::Plabel, "Reading Notes");
+    QCOMPARE(label->text(), QStringLiteral("Reading Notes"));
+    QCOMPARE(label->toolTip(), QString());
+  }
+
   void outputTextsAreWindows1252() {
     auto window = NewWindow();
     Get<QLineEdit>(*window, ControlId::Prefix1)->setText(QStringLiteral("\u00C9"));
