@@ -69,7 +69,51 @@ bool IsOurName(const char* name) {
   return std::strcmp(end, ".tmp") == 0 || std::strcmp(end, ".old") == 0;
 }
 
+// Earlier versions named an unfinished output ".NAME.tmp-XXXXXX" beside it (on
+// Windows ".NAME.tmp-PROCESS-TICKS").
+bool IsEarlierVersionsName(const std::string& name) {
+  const std::size_t tail = name.rfind(".tmp-");
+  if (tail == std::string::npos || tail < 2 || name[0] != '.') return false;
+  const std::string id = name.substr(tail + 5);
+#ifdef _WIN32
+  const std::size_t dash = id.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == id.size()) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    if (i != dash && !(id[i] >= '0' && id[i] <= '9')) return false;
+  }
+#else
+  if (id.size() != 6) return false;
+  for (const char c : id) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+#endif
+  const std::string output = name.substr(1, tail - 1);
+  for (const char* extension : {".obs", ".TRV", ".pf", ".ini", ".pvx"}) {
+    const std::size_t length = std::strlen(extension);
+    if (output.size() > length && output.compare(output.size() - length, length, extension) == 0) return true;
+  }
+  return false;
+}
+
 #ifndef _WIN32
+// Earlier versions held no lock on their unfinished files. One is dead when nobody
+// has it open, which a write lease tells: the system grants one only to the file's
+// sole opener.
+void RemoveIfNobodyHasItOpen(const std::string& path) {
+#ifdef F_SETLEASE
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st{};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+    unlink(path.c_str());
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+  }
+  close(fd);
+#else
+  (void)path;
+#endif
+}
+
 // The file a path names, following symbolic links: an output that is a link is written
 // through to the file it leads to.
 std::string FollowLinks(const std::string& path) {
@@ -559,7 +603,6 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
     SweepDeadTemporaryFiles(e->folder);
     swept_folders_.push_back(e->folder);
   }
-  SweepEarlierVersionsTemporaryFiles(path);
   e->buffer.reserve(kBufferBytes);
   OpenTemporary(*e);
 #ifndef _WIN32
@@ -634,34 +677,6 @@ OutputSet::Committed OutputSet::PutAllInPlace() {
   return result;
 }
 
-void SweepEarlierVersionsTemporaryFiles(const std::string& output) {
-#ifdef __linux__
-  // Earlier versions named an unfinished output ".NAME.tmp-XXXXXX" beside it and held
-  // no lock. One is dead when nobody has it open, which a write lease tells: the
-  // system grants one only to the file's sole opener.
-  const std::string folder = FolderOf(output);
-  const std::string stem = "." + output.substr(folder.size()) + ".tmp-";
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0) continue;
-    const std::string path = folder + name;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) continue;
-    struct stat st{};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-      unlink(path.c_str());
-      fcntl(fd, F_SETLEASE, F_UNLCK);
-    }
-    close(fd);
-  }
-  closedir(dir);
-#else
-  (void)output;
-#endif
-}
-
 void SweepDeadTemporaryFiles(const std::string& folder) {
 #ifdef _WIN32
   // A temporary file still open by its writer cannot be removed; a dead one can.
@@ -674,10 +689,23 @@ void SweepDeadTemporaryFiles(const std::string& folder) {
     }
   } while (FindNextFileA(search, &found));
   FindClose(search);
+  // Those of earlier versions, the same way.
+  const HANDLE earlier = FindFirstFileA((folder + ".*.tmp-*").c_str(), &found);
+  if (earlier == INVALID_HANDLE_VALUE) return;
+  do {
+    if (IsEarlierVersionsName(found.cFileName) && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      DeleteFileA((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(earlier, &found));
+  FindClose(earlier);
 #else
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   while (const dirent* entry = readdir(dir)) {
+    if (IsEarlierVersionsName(entry->d_name)) {
+      RemoveIfNobodyHasItOpen(folder + entry->d_name);
+      continue;
+    }
     if (!IsOurName(entry->d_name)) continue;
     const std::string name = folder + entry->d_name;
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);

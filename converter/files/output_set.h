@@ -74,10 +74,8 @@ class OutputSet {
 // Removes the temporary and kept-aside files of conversions that are no longer running
 // from `folder` ("" is the current folder). A file whose writer still runs is never
 // touched.
+// The unfinished outputs that earlier versions of the program left (".NAME.tmp-XXXXXX")
+// go too, once nobody has them open.
 void SweepDeadTemporaryFiles(const std::string& folder);
-
-// The same for the unfinished files that earlier versions of the program left beside
-// the output `output` (".NAME.tmp-XXXXXX"): removed when nobody has them open.
-void SweepEarlierVersionsTemporaryFiles(const std::string& output);
 
 }  // namespace polnex

@@ -219,10 +219,11 @@ TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   Put(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
   Put(dir_ / ".polnex-live0001.tmp", "being written");
   Put(dir_ / ".polnex-notours.tmp", "not our name");
-  // As earlier versions named them: this output's, and another output's.
+  // As earlier versions named them: dead ones, one being written, and a name not theirs.
   Put(dir_ / ".J.obs.tmp-Ab12Cd", "left by a killed run of an earlier version");
+  Put(dir_ / ".K.TRV.tmp-Ij56Kl", "another job's, left too");
   Put(dir_ / ".J.obs.tmp-Ef34Gh", "an earlier version writing it now");
-  Put(dir_ / ".K.obs.tmp-Ij56Kl", "another job's");
+  Put(dir_ / ".notes.txt.tmp-Mn78Op", "not an output's");
   Put(dir_ / "J.obs", "old");
   const int writer = open(P(".polnex-live0001.tmp").c_str(), O_RDONLY);
   ASSERT_GE(writer, 0);
@@ -237,7 +238,7 @@ TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   close(writer);
   close(old_writer);
   EXPECT_EQ(Names(), (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp", ".J.obs.tmp-Ef34Gh",
-                                            ".K.obs.tmp-Ij56Kl", "J.obs"}));
+                                            ".notes.txt.tmp-Mn78Op", "J.obs"}));
 }
 
 TEST_F(OutputSetTest, AnOutputThatIsNotAFileIsRefusedNamingIt) {
