@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# deb_file_list_test.sh DIR window|no-window: the package holds the programs, the
-# module, the header, the manual pages and the documentation (with the window: its
-# start-up script, the window program, the menu entry, the metainfo and the icon),
-# each with the permissions Debian expects, everything owned by root.
+# deb_file_list_test.sh DIR window|no-window VERSION: the package is named after the
+# project's version and the machine, its dependencies are those read from its programs
+# (the C and C++ libraries, and Qt with the window); it holds the programs, the module,
+# the header, the manual pages and the documentation (with the window: its start-up
+# script, the window program, the menu entry, the metainfo and the icon), each with the
+# permissions Debian expects, everything owned by root.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-dir=$1 flavour=$2
-need dpkg-deb
-listing=$(dpkg-deb --contents "$(deb_file "$dir")")
+dir=$1 flavour=$2 version=$3
+need dpkg dpkg-deb
+deb=$(deb_file "$dir")
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "polnex_${version}_${arch}.deb" ] ||
+  fail "the package is called $(basename "$deb"), not polnex_${version}_${arch}.deb"
+[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+depends=$(dpkg-deb --field "$deb" Depends)
+wanted_libraries="libc6 libstdc++6"
+[ "$flavour" = window ] && wanted_libraries+=" libqt6widgets6"
+# The package names alone, one a line, without their version conditions.
+depended=$(sed -e 's/([^)]*)//g' -e 's/[,|]/\n/g' <<<"$depends" | tr -d ' ')
+for library in $wanted_libraries; do
+  grep -qxF "$library" <<<"$depended" || fail "the package does not depend on $library: $depends"
+done
+if [ "$flavour" = no-window ] && grep -q qt6 <<<"$depends"; then
+  fail "a package without the window depends on Qt: $depends"
+fi
+listing=$(dpkg-deb --contents "$deb")
 
 # mode  path
 expected="
