@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # deb_validate_test.sh CHECK DIR: one validator on the package or its
 # unpacked files. CHECK is one of
-#   desktop-entry  desktop-file-validate on the menu entry
+#   desktop-entry  desktop-file-validate on the menu entry; its command and icon installed
 #   metainfo       appstreamcli on the metainfo file, and on the unpacked tree (the
 #                  entry and the icon it names must be there)
 #   man-pages      every manual page rendered by man at 80 columns without a warning
@@ -15,8 +15,14 @@ root=$(deb_root "$dir")
 case "$check" in
   desktop-entry)
     need desktop-file-validate
-    desktop-file-validate "$root/usr/share/applications/polnex.desktop" ||
-      fail "desktop-file-validate rejects polnex.desktop"
+    entry=$root/usr/share/applications/polnex.desktop
+    desktop-file-validate "$entry" || fail "desktop-file-validate rejects polnex.desktop"
+    # The menu runs the installed start-up command and shows the installed icon.
+    exec_line=$(sed -n 's/^Exec=//p' "$entry")
+    [ "$exec_line" = polnex ] || fail "the menu entry runs '$exec_line', not polnex"
+    [ -x "$root/usr/bin/polnex" ] || fail "the menu entry's command is not in usr/bin"
+    [ "$(sed -n 's/^Icon=//p' "$entry")" = polnex ] || fail "the menu entry's icon is not polnex"
+    [ -f "$root/usr/share/icons/hicolor/scalable/apps/polnex.svg" ] || fail "no icon polnex in the hicolor theme"
     ;;
   metainfo)
     need appstreamcli
