@@ -398,6 +398,7 @@ void Form1::EnterFeaturePage() {
   WindowProgress progress(view_);
   std::vector<std::string> warnings;
   try {
+    editor_stem_ = state_.job.FileStem;
     editor_.Load(state_.job.PfPath, FindJobFile(state_.job.CtxPath), state_.CommentDelim,
                  progress, warnings);
   } catch (const FileError& error) {
@@ -470,7 +471,9 @@ void Form1::ComText1_Change(const std::string& text) {
 
 void Form1::Command1_Click() {
   try {
-    editor_.Command1_Click(state_.job.FileStem);
+    // Into the file the grid was read from: a job chosen meanwhile (a file dropped on
+    // the window) must not receive another job's points.
+    editor_.Command1_Click(editor_stem_);
   } catch (const FileError& error) {
     ReportFileError(error);
     return;

@@ -115,6 +115,7 @@ class Form1 {
   const Clock& clock_;
   WindowState state_;
   FeatureEditor editor_;
+  std::string editor_stem_;  // the job whose point-feature file the grid shows
   int page_ = 1;
   bool busy_ = false;
   bool close_requested_ = false;

@@ -201,6 +201,19 @@ TEST_F(Form1Editor, AfterALeaveAndAReturnTheBoxesStillShowTheRowTypingChanges) {
   EXPECT_NE(ReadFile(PfPath()).find("1006 ," + chosen[1] + "X,"), std::string::npos) << ReadFile(PfPath());
 }
 
+TEST_F(Form1Editor, DoneSavesIntoTheJobTheGridWasReadFromEvenAfterAnotherIsDropped) {
+  ChooseJob();
+  view_.PressTab(form_, 2);
+  form_.PointGrid1_Click(RowOf("1005 "));
+  form_.GridText1_Change("MAPLE");
+  const std::string other = job_dir_ + "SR13-B.hvd";
+  form_.Form_DragDrop(other);
+  EXPECT_EQ(form_.State().job.PfPath, job_dir_ + "SR13-B.pf");
+  form_.Command1_Click();
+  EXPECT_NE(ReadFile(PfPath()).find("1005 ,MAPLE,"), std::string::npos);
+  EXPECT_FALSE(fs::exists(job_dir_ + "SR13-B.pf"));
+}
+
 TEST_F(Form1Editor, HeadingClicksSortTheViewWhileDoneKeepsTheFileOrder) {
   ChooseJob();
   form_.TabStrip1_Click(2);
