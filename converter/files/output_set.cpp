@@ -410,11 +410,12 @@ bool Prepare(Entry& e) {
     }
     // The new file takes the place of the earlier one with its permissions.
     if (fchown(e.fd, st.st_uid, st.st_gid) != 0) {
-      if (fchown(e.fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        // Not a member of the group: the folder's rules decide it.
-      }
+      // Not the owner's to give: the group alone, if the user is in it; else the
+      // folder's rules decide it.
+      [[maybe_unused]] const int group_kept = fchown(e.fd, static_cast<uid_t>(-1), st.st_gid);
     }
-    if (fchmod(e.fd, st.st_mode & 07777) != 0) throw FileError("replace", e.path, errno);
+    // A file system without permission bits (a memory card's) refuses; nothing is lost.
+    [[maybe_unused]] const int mode_kept = fchmod(e.fd, st.st_mode & 07777);
   }
   if (IsProtected(e.folder.empty() ? "." : e.folder)) {
     throw FileError("replace", e.path, EPERM, "its folder is protected against changes");
