@@ -104,6 +104,7 @@ run: build
 # Pictures of the window's three pages, made without a display, into docs/screenshots/.
 screenshots: build
 	@converter/window/qt/screenshots.sh $(BUILD)
+	@converter/window/win32/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -350,6 +350,21 @@ void CheckTextsShowInFull(MainWindow& window) {
     const SIZE client = ClientSize(button);
     Check(client.cx >= ideal.cx && client.cy >= ideal.cy, WindowText(button) + dpi + ": caption cut off");
   }
+  // The Convert caption is bold and larger than the dialog font.
+  {
+    HWND convert = window.Control(ControlId::Convert);
+    HDC dc = GetDC(convert);
+    TEXTMETRICA bold{}, plain{};
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(convert, WM_GETFONT, 0, 0)));
+    GetTextMetricsA(dc, &bold);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window.Control(ControlId::GetFile), WM_GETFONT, 0, 0)));
+    GetTextMetricsA(dc, &plain);
+    SelectObject(dc, old);
+    ReleaseDC(convert, dc);
+    Check(bold.tmWeight >= FW_BOLD && bold.tmHeight > plain.tmHeight,
+          "the Convert caption is bold and larger" + dpi + ": weight " + std::to_string(bold.tmWeight));
+  }
+
   // The arrangement of the twips, in proportion.
   const double scale = window.PixelsPerTwip();
   Check(scale >= window.Dpi() / 1440.0 - 1e-9, "the twips are worth less than the display's own" + dpi);
