@@ -484,6 +484,64 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   cell.cchTextMax = sizeof(point);
   SendMessageA(grid, LVM_GETITEMTEXTA, kItem, reinterpret_cast<LPARAM>(&cell));
   CheckEq(WindowText(user.Control(ControlId::GridLabel1)), point, "the clicked row's point in the label");
+  auto cell_text = [grid](int item, int column) {
+    char text[128] = {};
+    LVITEMA c{};
+    c.iSubItem = column;
+    c.pszText = text;
+    c.cchTextMax = sizeof(text);
+    SendMessageA(grid, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&c));
+    return std::string(text);
+  };
+  // A click on the Point heading sorts by point number, the second click descending,
+  // the third back to the file's order.
+  HWND header = reinterpret_cast<HWND>(SendMessageA(grid, LVM_GETHEADER, 0, 0));
+  RECT heading{};
+  SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&heading));
+  const std::string first_in_file = cell_text(1, 0);
+  std::vector<std::string> firsts;
+  for (int click = 0; click < 3; ++click) {
+    user.Press(header, {(heading.left + heading.right) / 2, (heading.top + heading.bottom) / 2});
+    user.Settle();
+    firsts.push_back(cell_text(1, 0));
+  }
+  Check(std::stoi(firsts[0]) <= std::stoi(first_in_file) && std::stoi(firsts[1]) > std::stoi(firsts[0]),
+        "a click on the Point heading sorts up, the next down: " + firsts[0] + ", " + firsts[1]);
+  CheckEq(firsts[2], first_in_file, "the third click shows the file's order again");
+
+  // Find: the system's Find/Replace dialog finds a description and chooses its row.
+  user.Click(user.ById(GetAncestor(grid, GA_PARENT), polnex::shell::kFindButtonId));
+  HWND find = nullptr;
+  Check(WaitFor([&] { return (find = user.Dialog("Replace")) != nullptr; }), "Find... opens the Find/Replace dialog");
+  if (find) {
+    user.SetText(user.ById(find, 0x480), "sign");
+    PostMessageA(find, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(find, IDOK)));
+    user.Settle();
+    CheckEq(WindowText(user.Control(ControlId::GridText1)), "SIGN", "Find Next shows the found row in the boxes");
+    Check(WindowText(user.Control(ControlId::GridLabel1)).rfind("1008", 0) == 0, "the found row's point in the label");
+    PostMessageA(find, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(find, IDCANCEL)));
+    WaitFor([&] { return !IsWindow(find); });
+  }
+
+  // Shift and a press blanks the row under the mouse.
+  constexpr int kBlanked = 5;
+  SendMessageA(grid, LVM_ENSUREVISIBLE, kBlanked, FALSE);
+  RECT blank_row{};
+  blank_row.left = LVIR_BOUNDS;
+  SendMessageA(grid, LVM_GETITEMRECT, kBlanked, reinterpret_cast<LPARAM>(&blank_row));
+  const std::string blanked_point = cell_text(kBlanked, 0);
+  user.Press(grid, {blank_row.left + 8, (blank_row.top + blank_row.bottom) / 2}, MK_SHIFT);
+  user.Settle();
+  Check(cell_text(kBlanked, 0) == " " && cell_text(kBlanked, 1) == " " && cell_text(kBlanked, 2) == " ",
+        "Shift and a press blanks the row of point " + blanked_point);
+
+  // Back to the row chosen first (the list may have scrolled), then the boxes.
+  SendMessageA(grid, LVM_ENSUREVISIBLE, kItem, FALSE);
+  row.left = LVIR_BOUNDS;
+  SendMessageA(grid, LVM_GETITEMRECT, kItem, reinterpret_cast<LPARAM>(&row));
+  user.Press(grid, {row.left + 8, (row.top + row.bottom) / 2});
+  user.Settle();
+  CheckEq(WindowText(user.Control(ControlId::GridLabel1)), point, "the row chosen again");
   HWND description = user.Control(ControlId::GridText1);
   // Alt+S goes to the description box, Alt+T to the comment box.
   user.Key(grid, 'T', true);
