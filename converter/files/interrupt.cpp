@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -25,6 +28,17 @@ struct Slot {
 
 Slot g_slots[kSlots];
 std::atomic<bool> g_installed{false};
+std::atomic<int> g_placing{0};
+std::atomic<bool> g_stopping{false};
+
+void Nap() {
+#ifdef _WIN32
+  Sleep(1);
+#else
+  const timespec millisecond{0, 1000000};
+  nanosleep(&millisecond, nullptr);
+#endif
+}
 
 void RemoveRegistered() {
   for (Slot& slot : g_slots) {
@@ -39,6 +53,10 @@ void RemoveRegistered() {
 }
 
 extern "C" void OnStopSignal(int signal_number) {
+  g_stopping.store(true);
+  // A set being put in place is finished first; a few seconds at most, as renames take
+  // microseconds.
+  for (int waited = 0; g_placing.load() > 0 && waited < 5000; ++waited) Nap();
   RemoveRegistered();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
@@ -64,6 +82,17 @@ void UnregisterTemporaryFile(int slot) {
   g_slots[slot].state.store(1, std::memory_order_release);
   g_slots[slot].state.store(0, std::memory_order_release);
 }
+
+PlacingOutputs::PlacingOutputs() {
+  g_placing.fetch_add(1);
+  if (g_stopping.load()) {
+    // The program is ending by a signal: this set is not begun.
+    g_placing.fetch_sub(1);
+    for (;;) Nap();
+  }
+}
+
+PlacingOutputs::~PlacingOutputs() { g_placing.fetch_sub(1); }
 
 void InstallInterruptCleanup() {
   if (g_installed.exchange(true)) return;

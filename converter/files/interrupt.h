@@ -22,4 +22,16 @@ void InstallInterruptCleanup();
 int RegisterTemporaryFile(const std::string& path);
 void UnregisterTemporaryFile(int slot);
 
+// While an object of this class lives, a thread puts a set of outputs in place: a stop
+// signal that arrives meanwhile (on another thread) waits until the set is whole, so
+// that no set is left half replaced. Once a stop signal is being handled, a new one
+// never starts: the thread waits there for the program's end.
+class PlacingOutputs {
+ public:
+  PlacingOutputs();
+  ~PlacingOutputs();
+  PlacingOutputs(const PlacingOutputs&) = delete;
+  PlacingOutputs& operator=(const PlacingOutputs&) = delete;
+};
+
 }  // namespace polnex

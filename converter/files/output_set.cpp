@@ -655,6 +655,7 @@ OutputSet::Committed OutputSet::PutAllInPlace() {
 #endif
   }
   [[maybe_unused]] StopSignalsHeld held;
+  [[maybe_unused]] PlacingOutputs placing;
 #ifdef _WIN32
   for (auto& e : entries_) e->CloseFile();  // a file still open cannot be renamed there
 #endif

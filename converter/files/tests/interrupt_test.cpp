@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace polnex {
 namespace {
@@ -43,6 +47,46 @@ TEST(InterruptCleanup, AStopSignalRemovesRegisteredFilesAndEndsTheProgramByIt) {
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_TRUE(fs::exists(other));
   }
+  fs::remove_all(dir);
+}
+
+// A stop signal on one thread while another puts a set of outputs in place: the set
+// is finished first, then the program ends by the signal.
+TEST(InterruptCleanup, AStopSignalWaitsForASetBeingPutInPlace) {
+  const fs::path dir = fs::path(testing::TempDir()) / "interrupt_placing";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path temp = dir / ".polnex-abcdefgh.tmp";
+  const fs::path output = dir / "J.obs";
+  std::ofstream(temp) << "new";
+  std::ofstream(output) << "old";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallInterruptCleanup();
+    std::atomic<bool> placing{false};
+    std::thread writer([&] {
+      const int slot = RegisterTemporaryFile(temp.string());
+      PlacingOutputs held;
+      placing = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::rename(temp.c_str(), output.c_str());
+      UnregisterTemporaryFile(slot);
+    });
+    while (!placing) std::this_thread::yield();
+    raise(SIGTERM);
+    writer.join();
+    _exit(4);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  std::ifstream in(output);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "new");
+  EXPECT_FALSE(fs::exists(temp));
   fs::remove_all(dir);
 }
 
