@@ -415,7 +415,7 @@ bool Prepare(Entry& e) {
       [[maybe_unused]] const int group_kept = fchown(e.fd, static_cast<uid_t>(-1), st.st_gid);
     }
     // A file system without permission bits (a memory card's) refuses; nothing is lost.
-    [[maybe_unused]] const int mode_kept = fchmod(e.fd, st.st_mode & 07777);
+    [[maybe_unused]] const int mode_kept = fchmod(e.fd, st.st_mode & 0777);
   }
   if (IsProtected(e.folder.empty() ? "." : e.folder)) {
     throw FileError("replace", e.path, EPERM, "its folder is protected against changes");
@@ -608,7 +608,7 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
   OpenTemporary(*e);
 #ifndef _WIN32
   // A private earlier file stays private while its replacement is written.
-  if (stat(e->target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(e->fd, st.st_mode & 07777);
+  if (stat(e->target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(e->fd, st.st_mode & 0777);
 #endif
   entries_.push_back(std::move(e));
   return *entries_.back();
