@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -332,8 +333,16 @@ TEST_F(ConvertFaults, DiskFull) {
   ASSERT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k,mode=0755"), 0) << std::strerror(errno);
   mounted_ = true;
 
-  for (const bool first_conversion : {false, true}) {
-    SCOPED_TRACE(first_conversion ? "first conversion" : "earlier outputs there");
+  // With one page left, the TRV file fits and the OBS file does not: the new TRV file
+  // must not be put in place beside the old OBS file.
+  const struct {
+    const char* what;
+    bool first_conversion;
+    std::uintmax_t room;
+  } cases[] = {{"earlier outputs there", false, 0}, {"first conversion", true, 0}, {"room for one output", false, 4096}};
+  for (const auto& c : cases) {
+    const bool first_conversion = c.first_conversion;
+    SCOPED_TRACE(c.what);
     for (const std::string& name : Names(dir_)) fs::remove(dir_ / name);
     earlier_.clear();
     MakeJob();
@@ -349,7 +358,9 @@ TEST_F(ConvertFaults, DiskFull) {
       while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
       }
     }
+    if (c.room != 0) fs::resize_file(dir_ / "filler", fs::file_size(dir_ / "filler") - c.room);
     before_.insert("filler");
+    earlier_["filler"] = Slurp(dir_ / "filler");
     const Outcome o = Convert({"-q", "--trv", Hvd()});
     // Whichever output is flushed first fails first.
     const std::vector<std::string> failing = {Path("J.pf"), Path("J.obs"), Path("J.TRV")};
