@@ -66,6 +66,14 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
 #endif
 }
 
+#ifndef _WIN32
+std::string FileIdentity(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "?" + path;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+#endif
+
 // What makes two named jobs the same job: they read the same raw file and write the
 // same outputs, that is the same folder and the same name as found on disk.
 std::string Identity(const Job& job) {
@@ -78,26 +86,34 @@ std::string Identity(const Job& job) {
   while (dir.size() > 3 && EndsInSeparator(dir)) dir.pop_back();
   return Lower(dir) + "\\" + Lower(job.BaseName);
 #else
-  auto file_identity = [](const std::string& path) -> std::string {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return "?" + path;
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  };
-  // The job as its files are named on disk: the raw file found in any case, the
-  // outputs named after it.
-  Job found = job;
+  std::string raw, base;
   try {
-    found = FindJobOnDisk(job);
+    raw = RawFileOf(job, &base);
   } catch (const FileError&) {
     // Several raw files match in other cases: the job fails when it is converted, with
     // the message that names them.
+    raw = job.HvdPath;
+    base = job.BaseName;
   }
-  return file_identity(job.ProjectDir.empty() ? "." : job.ProjectDir) + "/" + found.BaseName + "/" +
-         file_identity(found.HvdPath);
+  return FileIdentity(job.ProjectDir.empty() ? "." : job.ProjectDir) + "/" + base + "/" + FileIdentity(raw);
 #endif
 }
 
 }  // namespace
+
+std::string RawFileOf(const Job& job, std::string* base_name) {
+  if (base_name) *base_name = job.BaseName;
+#ifndef _WIN32
+  // An exact name always wins, and a look at it is cheaper than a listing of the folder.
+  struct stat st;
+  if (stat(job.HvdPath.c_str(), &st) == 0) return job.HvdPath;
+  const std::string chosen = job.ProjectDir + job.ChosenName;
+  if (IsRawFileName(job.ChosenName) && stat(chosen.c_str(), &st) == 0) return chosen;
+#endif
+  const Job found = FindJobOnDisk(job);
+  if (base_name) *base_name = found.BaseName;
+  return found.HvdPath;
+}
 
 bool IsFolder(const std::string& path) {
   struct stat st;

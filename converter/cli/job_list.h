@@ -20,6 +20,11 @@ struct NamedJobs {
 
 NamedJobs CollectJobs(const std::vector<std::string>& names);
 
+// The path of the job's raw file as a conversion finds it (the exact name, else the one
+// name in another case); `base_name`, when given, gets the job's name as found on disk.
+// Throws FileError when several names in other cases match.
+std::string RawFileOf(const Job& job, std::string* base_name = nullptr);
+
 // Whether `path` is a folder (a link to one counts).
 bool IsFolder(const std::string& path);
 

@@ -66,7 +66,7 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
   try {
     if (options.dump) {
       cli::FileOStream out(stdout);
-      cli::DumpRawFile(ReadWholeFile(FindJobFile(job.HvdPath)), out);
+      cli::DumpRawFile(ReadWholeFile(cli::RawFileOf(job)), out);
       if (const int error = out.Finish(); error != 0) {
         return Failure(FileError("write the listing to", kStandardOutput, error).what());
       }
@@ -99,7 +99,7 @@ int DumpMany(const cli::NamedJobs& named) {
   for (const Job& job : named.jobs) {
     std::vector<std::uint8_t> bytes;
     try {
-      bytes = ReadWholeFile(FindJobFile(job.HvdPath));
+      bytes = ReadWholeFile(cli::RawFileOf(job));
     } catch (const std::exception& e) {
       out.flush();
       Failure(job.FileStem + ": " + FailureText(e));
