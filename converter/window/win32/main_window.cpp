@@ -641,11 +641,12 @@ void MainWindow::CloseWindow() {
 }
 
 void MainWindow::SetFocus(ControlId control) {
+  // Before the window shows (start-up), the control gets the focus when the window
+  // is first activated.
   HWND target = Control(control);
-  if (target && IsWindowVisible(target) && IsWindowEnabled(target)) {
-    ::SetFocus(target);
-    last_focus_ = target;
-  }
+  if (!target) return;
+  last_focus_ = target;
+  if (IsWindowVisible(target) && IsWindowEnabled(target)) ::SetFocus(target);
 }
 
 std::string MainWindow::Text(ControlId control) const {

@@ -384,6 +384,7 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
         "a fresh window shows the first page only");
   CheckEq(WindowText(user.Control(ControlId::Prefix1)), "S", "the prefix at start");
   CheckEq(WindowText(user.Control(ControlId::file1)), "C:\\jobs\\", "the file name box from the settings file");
+  Check(user.Focus() == user.Control(ControlId::GetFile), "a fresh window has the focus on Filename");
 
   // Access keys: Alt+M selects Metric, Alt+E English, Alt+M again.
   for (auto [key, on] : {std::pair{'M', ControlId::EM2}, std::pair{'E', ControlId::EM1}, std::pair{'M', ControlId::EM2}}) {
