@@ -196,6 +196,24 @@ bool IsProtected(const std::string& path) {
 #endif
 }
 
+// Two runs of one job that finish at the same moment put their sets in place one
+// after the other, so that the outputs in place always come from one run.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // The stop signals wait while outputs are put in place, so that a Ctrl-C cannot leave
 // half of a set replaced.
 class StopSignalsHeld {
@@ -232,6 +250,9 @@ int WindowsErrorToErrno(DWORD code) {
   }
 }
 struct StopSignalsHeld {};
+struct FolderLock {
+  explicit FolderLock(const std::string&) {}
+};
 #endif
 
 }  // namespace
@@ -656,6 +677,7 @@ OutputSet::Committed OutputSet::PutAllInPlace() {
   }
   [[maybe_unused]] StopSignalsHeld held;
   [[maybe_unused]] PlacingOutputs placing;
+  [[maybe_unused]] const FolderLock folder(entries_.empty() ? std::string() : entries_.front()->folder);
 #ifdef _WIN32
   for (auto& e : entries_) e->CloseFile();  // a file still open cannot be renamed there
 #endif

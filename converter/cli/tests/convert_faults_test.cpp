@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -679,6 +680,30 @@ TEST_F(ConvertFaults, OutOfMemoryNamesTheFile) {
   ExpectFailureNaming(o, {Path("J.HVD")}, "there is not enough memory");
   earlier_.erase("J.HVD");
   ExpectNothingChanged();
+}
+
+// Runs of one job that end at the same moment: the OBS and TRV files in place are
+// always those of one run (their headers carry the run's date).
+TEST_F(ConvertFaults, ConcurrentRunsLeaveAMatchingPair) {
+  MakeJob();
+  ConvertEarlier();
+  const auto date_of = [](const std::string& text) {
+    const std::size_t at = text.find("DATE: ");
+    return at == std::string::npos ? std::string() : text.substr(at + 6, 10);
+  };
+  for (int round = 0; round < 10; ++round) {
+    std::vector<std::unique_ptr<Process>> runs;
+    for (int day = 10; day < 16; ++day) {
+      runs.push_back(std::make_unique<Process>(
+          std::vector<std::string>{"-q", "--trv", "--now", "2010-10-" + std::to_string(day) + " 10:10:10", Hvd()},
+          Launch{}));
+    }
+    for (auto& run : runs) EXPECT_EQ(run->Wait().exit_code, 0);
+    const std::string obs_date = date_of(Slurp(Path("J.obs")));
+    EXPECT_FALSE(obs_date.empty());
+    EXPECT_EQ(obs_date, date_of(Slurp(Path("J.TRV"))));
+    EXPECT_EQ(Names(dir_), before_);
+  }
 }
 
 }  // namespace
