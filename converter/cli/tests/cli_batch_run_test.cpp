@@ -212,6 +212,16 @@ TEST_F(BatchCommand, AFolderWithoutJobsIsAFailure) {
   EXPECT_NE(o.err.find(At("empty")), std::string::npos) << o.err;
 }
 
+TEST_F(BatchCommand, AReportThatCannotBeWrittenIsAFailure) {
+  MakeJob("day/SR14", kSmallJob);
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const Outcome o = Run({At("day")}, "/dev/full");
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(o.err.find("standard output"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("(error 28)"), std::string::npos) << o.err;
+  EXPECT_TRUE(fs::exists(dir_ / "day/SR14.obs"));  // the job itself was converted
+}
+
 TEST_F(BatchCommand, DumpListsEachJobAfterAHeadingWithItsName) {
   MakeJob("day/SR12-B", kSmallJob);
   MakeJob("day/SR14", kSmallJob);
