@@ -398,9 +398,11 @@ void Form1::EnterFeaturePage() {
   WindowProgress progress(view_);
   std::vector<std::string> warnings;
   try {
-    editor_stem_ = state_.job.FileStem;
-    editor_.Load(state_.job.PfPath, FindJobFile(state_.job.CtxPath), state_.CommentDelim,
-                 progress, warnings);
+    // The job as its files are named on disk: a job chosen as sr12-a.hvd edits the
+    // user's SR12-A.pf, the same file the conversion reads, never a new one beside it.
+    const Job on_disk = FindJobOnDisk(state_.job);
+    editor_stem_ = on_disk.FileStem;
+    editor_.Load(on_disk.PfPath, on_disk.CtxPath, state_.CommentDelim, progress, warnings);
   } catch (const FileError& error) {
     view_.SetProgress(0);
     view_.SetText(ControlId::Plabel, "");

@@ -1,5 +1,7 @@
 #include "window/form1_controls.h"
 
+#include "polnex_version.h"
+
 namespace polnex::shell {
 
 namespace {
@@ -9,7 +11,7 @@ using K = ControlKind;
 
 // In the order of ControlId; Entry() relies on it.
 constexpr std::array<ControlEntry, kControlCount> kControls = {{
-    {C::Form1, "Form1", K::Window, C::Form1, "ZUR Conversion - 4.2.6", "", {0, 0, 5205, 5160}},
+    {C::Form1, "Form1", K::Window, C::Form1, "ZUR Conversion - " POLNEX_VERSION, "", {0, 0, 5205, 5160}},
     {C::TabStrip1, "TabStrip1", K::TabStrip, C::Form1, "", "", {120, 120, 4935, 4935}},
 
     {C::Frame2, "Frame2", K::Frame, C::Form1, "", "", {120, 600, 4815, 4095}},

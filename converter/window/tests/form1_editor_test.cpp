@@ -214,6 +214,22 @@ TEST_F(Form1Editor, DoneSavesIntoTheJobTheGridWasReadFromEvenAfterAnotherIsDropp
   EXPECT_FALSE(fs::exists(job_dir_ + "SR13-B.pf"));
 }
 
+TEST_F(Form1Editor, AJobChosenInAnotherCaseEditsTheUsersFeatureFile) {
+  // The user's corrected SR12-A.pf; the job is then chosen as sr12-a.hvd.
+  WriteFile(PfPath(), "1005,MAPLE,LEANING\r\n");
+  view_.dialog_answers = {job_dir_ + "sr12-a.hvd"};
+  form_.GetFile_Click();
+  form_.TabStrip1_Click(2);
+  EXPECT_TRUE(view_.messages.empty());
+  form_.PointGrid1_Click(RowOf("1005"));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"1005", "MAPLE", "LEANING"}));
+  form_.ComText1_Change("UPRIGHT");
+  form_.Command1_Click();
+
+  EXPECT_EQ(ReadFile(PfPath()), "1005,MAPLE,UPRIGHT\r\n");
+  EXPECT_FALSE(fs::exists(job_dir_ + "sr12-a.pf"));
+}
+
 TEST_F(Form1Editor, HeadingClicksSortTheViewWhileDoneKeepsTheFileOrder) {
   ChooseJob();
   form_.TabStrip1_Click(2);
