@@ -68,6 +68,14 @@ std::vector<std::string> MatchesIgnoringCase(const std::string& dir, const std::
 // that win outright, in order. Among several others, the one whose name spells the
 // job's name exactly (only its extension in another case) wins.
 std::string FindName(const std::string& dir, const std::string& name, const std::vector<std::string>& exact) {
+#ifndef _WIN32
+  // An exact name that is there wins whatever else the folder holds, so the folder is
+  // listed only when none is: a folder of a day's jobs is not read once per file.
+  for (const std::string& wanted : exact) {
+    struct stat info;
+    if (SameIgnoringCase(wanted, name) && lstat((dir + wanted).c_str(), &info) == 0) return wanted;
+  }
+#endif
   const std::vector<std::string> found = MatchesIgnoringCase(dir, name);
   for (const std::string& wanted : exact) {
     for (const std::string& f : found) {
