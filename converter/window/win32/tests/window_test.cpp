@@ -191,6 +191,8 @@ class User {
     bool has_icon = false;
     std::vector<std::string> buttons;
     bool convert_enabled = true;
+    std::string phase_label;
+    int progress = -1;
   };
   static BOOL CALLBACK NoteMessageControl(HWND child, LPARAM data) {
     auto* s = reinterpret_cast<Message*>(data);
@@ -212,6 +214,8 @@ class User {
     seen.shown = true;
     seen.text = WindowText(ById(box, 0xFFFF));
     seen.convert_enabled = IsWindowEnabled(Control(ControlId::Convert)) != FALSE;
+    seen.phase_label = WindowText(Control(ControlId::Plabel));
+    seen.progress = static_cast<int>(SendMessageA(Control(ControlId::ProgressBar), PBM_GETPOS, 0, 0));
     EnumChildWindows(box, NoteMessageControl, reinterpret_cast<LPARAM>(&seen));
     PostMessageA(box, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     WaitFor([&] { return !IsWindow(box); });
@@ -423,6 +427,25 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   user.Settle();
   Check(SendMessageA(user.Control(ControlId::OptionOBS), BM_GETCHECK, 0, 0) == BST_UNCHECKED, "OBS Only cleared");
 
+  // Tooltips on the controls that have one, and on the two added buttons.
+  HWND tips = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr);
+  while (tips && GetWindow(tips, GW_OWNER) != GetAncestor(user.Control(ControlId::Convert), GA_ROOT)) {
+    tips = FindWindowExA(nullptr, tips, TOOLTIPS_CLASSA, nullptr);
+  }
+  int with_tooltip = 2;
+  for (const auto& control : polnex::shell::Form1Controls()) with_tooltip += control.tooltip.empty() ? 0 : 1;
+  Check(tips && SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0) == with_tooltip, "every tooltip of the table is there");
+  if (tips) {
+    char tip[256] = {};
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = GetAncestor(user.Control(ControlId::Convert), GA_ROOT);
+    tool.uId = reinterpret_cast<UINT_PTR>(user.Control(ControlId::GetFile));
+    tool.lpszText = tip;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof(tip), reinterpret_cast<LPARAM>(&tool));
+    CheckEq(tip, "Press to Enter Filename", "the tooltip of Filename");
+  }
+
   // A job file dropped onto the window is chosen; any other file is refused.
   user.Drop(stem + ".hvd");
   user.Settle();
@@ -441,6 +464,13 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd", "the chosen path in the file name box");
   CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A", "the run suffix from the chosen name");
 
+  // Download: the communications program's settings file is not there to copy, and
+  // the message says which file.
+  user.Click(ControlId::DownLoad);
+  const User::Message no_comm = user.AnswerMessage();
+  Check(no_comm.shown && no_comm.text.find("C:\\comm\\server.pvx") != std::string::npos,
+        "Download names the missing settings file: " + no_comm.text);
+
   // Convert; the completion message is plain, with OK only, over disabled inputs.
   user.Click(ControlId::Convert);
   User::Message done = user.AnswerMessage();
@@ -449,6 +479,8 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   Check(!done.has_icon, "the message box has no icon");
   Check(done.buttons == std::vector<std::string>{"OK"}, "the message box has an OK button only");
   Check(!done.convert_enabled, "Convert is disabled while the run is on the screen");
+  Check(done.phase_label == "Conversion Complete" && done.progress == 100,
+        "the run showed its phases and progress: \"" + done.phase_label + "\", " + std::to_string(done.progress));
   user.Settle();
   Check(IsWindowEnabled(user.Control(ControlId::Convert)) != FALSE, "Convert enabled again after the run");
   CreateDirectoryA((job_dir + "\\first").c_str(), nullptr);
