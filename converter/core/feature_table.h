@@ -3,21 +3,78 @@
 // point-feature file, the taped measurements found for them, and the job's notes.
 // Slot 0 of each table is never used, so slot numbers are the entries' positions in
 // their files (1, 2, 3, ...). Nothing limits their size.
+//
+// A feature entry holds no text of its own: its description and comment are views
+// into the point-feature file's text, which the caller of the feature load keeps for
+// the whole run (the file edge holds the job's files until the conversion returns).
+// A file built from the point names during the run is not kept whole: its entries'
+// texts go, once each, into the table's own store.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace polnex {
 
+// The direction of the tape at a taped point, as the taped setup writes it: "270"
+// (a right angle to the backsight line), " 90" or "180" (along it, beyond the setup);
+// empty while no shot reached the point. One byte a slot.
+class TapeDirection {
+ public:
+  TapeDirection() = default;
+  // One of the four texts above; any other text is taken as empty.
+  TapeDirection(std::string_view text) : code_(CodeOf(text)) {}  // NOLINT: a text's stand-in
+  TapeDirection(const char* text) : code_(CodeOf(text)) {}       // NOLINT
+  TapeDirection(const std::string& text) : code_(CodeOf(text)) {}  // NOLINT
+  operator std::string_view() const { return kTexts[code_]; }   // NOLINT
+  std::string_view Text() const { return kTexts[code_]; }
+  bool empty() const { return code_ == 0; }
+  friend bool operator==(TapeDirection a, std::string_view b) { return a.Text() == b; }
+
+ private:
+  static constexpr std::string_view kTexts[] = {"", "270", " 90", "180"};
+  static std::uint8_t CodeOf(std::string_view text) {
+    for (std::uint8_t i = 1; i < 4; ++i) {
+      if (text == kTexts[i]) return i;
+    }
+    return 0;
+  }
+  std::uint8_t code_ = 0;
+};
+
 struct FeatureEntry {
+  std::string_view FeatureDesc;     // description with its chain, curve and tape markers
+  std::string_view FeatureComment;
   std::int64_t FeaturePt = 0;   // point number as read (a second feature is point + 100000)
-  std::string FeatureDesc;      // description with its chain, curve and tape markers
-  std::string FeatureComment;
-  std::string_view FeatureKind = "P";  // "C" when the description holds the curve code
-  bool FeaturePtBlank = false;    // the point field held only blanks: a chain names the
-                                  // entry by the prefix alone
+  bool FeatureCurve = false;    // the description holds the curve code
+  bool FeaturePtBlank = false;  // the point field held only blanks: a chain names the
+                                // entry by the prefix alone
+  // "C" for a curve point, "P" for any other.
+  std::string_view FeatureKind() const { return FeatureCurve ? "C" : "P"; }
+};
+
+// Texts the table keeps itself, where no file the run holds has them: a point-feature
+// file built during the run. Added texts never move. Shared by copies of a table, so a
+// copy's views stay good as long as any copy lives.
+class FeatureTextStore {
+ public:
+  std::string_view Keep(std::string_view text) {
+    if (text.empty()) return {};
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+      blocks_.emplace_back().reserve(text.size() > kBlockSize ? text.size() : kBlockSize);
+    }
+    std::string& block = blocks_.back();
+    const std::size_t at = block.size();
+    block.append(text);  // within the reserved room: the block's bytes stay where they are
+    return std::string_view(block).substr(at, text.size());
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  std::deque<std::string> blocks_;
 };
 
 struct FeatureTable {
@@ -27,14 +84,16 @@ struct FeatureTable {
   std::size_t FeatureCount = 0;
   // One value per slot, filled by the taped shots of the observation pass.
   std::vector<double> TapeDist;
-  std::vector<std::string_view> TapeAngle;  // "270", " 90", "180"; empty while no shot
-                                            // reached it
+  std::vector<TapeDirection> TapeAngle;
+  // The texts of a point-feature file built during the run (see above).
+  std::shared_ptr<FeatureTextStore> own_texts;
 
   void Clear() {
     slots.assign(1, FeatureEntry{});
     FeatureCount = 0;
     TapeDist.clear();
     TapeAngle.clear();
+    own_texts.reset();
   }
 };
 

@@ -157,7 +157,7 @@ class RecordLoop {
         s_.LkDesc = e.FeatureDesc;
         clean_lk_desc_ = Clean(i);
       }
-      s_.LkKind = e.FeatureKind;
+      s_.LkKind = e.FeatureKind();
       if (what == LookupFor::kSetupOrBacksight) continue;
 
       s_.LkComment = e.FeatureComment;
@@ -167,7 +167,7 @@ class RecordLoop {
         const FeatureEntry& second = table.slots[i + 1u];
         s_.SecondFeature = true;
         AssignPointStr(s_.SecondName, second.FeaturePt);
-        s_.SecondKind = second.FeatureKind;
+        s_.SecondKind = second.FeatureKind();
         s_.SecondDesc = second.FeatureDesc;
         clean_second_desc_ = Clean(i + 1u);
         s_.SecondComment = second.FeatureComment;
@@ -180,7 +180,7 @@ class RecordLoop {
         s_.ObsKind = "D";
         ctx_.features.TapeDist[i] = r.distance;
         const double v = r.horz.degreesValue();
-        std::string_view& angle = ctx_.features.TapeAngle[i];
+        TapeDirection& angle = ctx_.features.TapeAngle[i];
         if (v > 0) angle = "270";
         if (v > 360) angle = " 90";
         if (v == 0) angle = "180";

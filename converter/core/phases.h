@@ -26,10 +26,14 @@ void WriteNoteMarker(RunContext& ctx);
 
 // feature_load.cpp: the point-feature file's text into ctx.features, and the table
 // made ready for the run (the empty slot after the last entry, the taped values).
+// The table's entries view `pf_text`: it must stay as it is until the run ends.
 void LoadFeatures(RunContext& ctx, std::string_view pf_text);
 // feature_load.cpp: one entry added (a line of the file without its line end), and
-// the table made ready once the last one is in.
+// the table made ready once the last one is in. AddFeatureLine views the line, which
+// must stay as it is until the run ends; AddBuiltFeatureLine keeps the entry's texts
+// in the table, for a line that is gone once written.
 void AddFeatureLine(RunContext& ctx, std::string_view line);
+void AddBuiltFeatureLine(RunContext& ctx, std::string_view line);
 void FinishFeatureLoad(RunContext& ctx);
 
 // observation.cpp: the main record loop ("Converting Point Observations").

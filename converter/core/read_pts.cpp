@@ -48,38 +48,45 @@ bool BuildPointFeatures(RunContext& ctx, std::optional<std::span<const std::uint
   }
 
   ctx.progress.SetPercent(0);
-  PointNameFile names =
-      ReadPointNames(*ctx_bytes, [&](float percent) { ctx.progress.SetPercent(percent); });
-  if (names.cut_short) {
+  // The table is made once at its size: two entries a point name at most (a second
+  // feature), counted without the progress display.
+  std::size_t entries = 0;
+  const bool cut_short = ForEachPointName(*ctx_bytes, {}, [&](PointName&) { ++entries; });
+  if (cut_short) {
     ctx.Warn("point-name file \"" + std::string(ctx_name) + "\" ends inside its last entry");
   }
+  ctx.features.Clear();
+  ctx.features.slots.reserve(entries + 3);
 
   // Each line is made once: it goes to the file and, read back as the file would be,
-  // into the feature table.
+  // into the feature table, which keeps the entry's texts (the line itself is not
+  // kept: the file is an output, written as it is made).
   StringSink line_sink;
   ColumnWriter line(line_sink);
   std::optional<ColumnWriter> file;
   if (out) file.emplace(*out);
-  ctx.features.Clear();
-  for (PointName& name : names.entries) {
-    // A line break inside a name would split its line in two: a phantom entry that
-    // shifts the order taped points and chains depend on.
-    if (name.description.find_first_of("\r\n") != std::string::npos) {
-      std::replace_if(
-          name.description.begin(), name.description.end(),
-          [](char c) { return c == '\r' || c == '\n'; }, ' ');
-      ctx.Warn("point " + std::to_string(name.point) +
-               ": a line break in its name became a blank in the point-feature file");
-    }
-    const DescriptionParts parts = SplitComment(name.description, ctx.options.CommentDelim);
-    WriteBuiltFeatureLine(line, name.point, parts.description, parts.comment, parts.has_comment);
-    line.Flush();
-    std::string_view text = line_sink.Text();
-    text.remove_suffix(2);  // the line end
-    if (file) file->Text(text).End();
-    AddFeatureLine(ctx, text);
-    line_sink.Clear();
-  }
+  ForEachPointName(
+      *ctx_bytes, [&](float percent) { ctx.progress.SetPercent(percent); },
+      [&](PointName& name) {
+        // A line break inside a name would split its line in two: a phantom entry that
+        // shifts the order taped points and chains depend on.
+        if (name.description.find_first_of("\r\n") != std::string::npos) {
+          std::replace_if(
+              name.description.begin(), name.description.end(),
+              [](char c) { return c == '\r' || c == '\n'; }, ' ');
+          ctx.Warn("point " + std::to_string(name.point) +
+                   ": a line break in its name became a blank in the point-feature file");
+        }
+        const DescriptionParts parts = SplitComment(name.description, ctx.options.CommentDelim);
+        WriteBuiltFeatureLine(line, name.point, parts.description, parts.comment,
+                              parts.has_comment);
+        line.Flush();
+        std::string_view text = line_sink.Text();
+        text.remove_suffix(2);  // the line end
+        if (file) file->Text(text).End();
+        AddBuiltFeatureLine(ctx, text);
+        line_sink.Clear();
+      });
   if (file) file->Flush();
   return true;
 }

@@ -39,7 +39,7 @@ void WriteTapedSetup(RunContext& ctx, std::size_t i) {
   const auto& angles = ctx.features.TapeAngle;
   const auto& distances = ctx.features.TapeDist;
   if (i < angles.size() && !angles[i].empty()) {
-    angle = angles[i];
+    angle = angles[i].Text();
     if (i < distances.size()) distance = distances[i];
   } else {
     // The setup still shows where the taped point belongs; the office sees the
@@ -56,7 +56,7 @@ void WriteTapedSetup(RunContext& ctx, std::size_t i) {
   WriteObsDirectionBacksightPoint(obs, prefix, PointNumber(backsight),
                                   CleanDescription(backsight.FeatureDesc, curve));
   WriteObsTapedBacksightDirection(obs);
-  WriteObsTapedPoint(obs, prefix, PointNumber(taped), taped.FeatureKind,
+  WriteObsTapedPoint(obs, prefix, PointNumber(taped), taped.FeatureKind(),
                      RemoveAll(CleanDescription(taped.FeatureDesc, curve), kTapeWord));
   WriteObsTapedObservation(obs, angle, distance);
   if (!taped.FeatureComment.empty()) WriteObsComment(obs, " ", taped.FeatureComment);

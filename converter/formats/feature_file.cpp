@@ -7,17 +7,16 @@ namespace polnex {
 
 namespace {
 
-// Reads fields off one line, left to right.
+// Reads fields off one line, left to right. Every field is a piece of the line.
 class FieldReader {
  public:
   explicit FieldReader(std::string_view line) : line_(line) {}
 
   // The next field; the comma that ends it is consumed.
-  std::string Field() {
+  std::string_view Field() {
     SkipBlanks();
-    std::string value;
     if (at_ < line_.size() && line_[at_] == '"') {
-      value = Quoted();
+      const std::string_view value = Quoted();
       // Whatever stands between the closing quote and the next comma is not part
       // of the field.
       const std::size_t comma = line_.find(',', at_);
@@ -26,26 +25,26 @@ class FieldReader {
     }
     const std::size_t comma = line_.find(',', at_);
     const std::size_t end = comma == std::string_view::npos ? line_.size() : comma;
-    value = std::string(line_.substr(at_, end - at_));
+    const std::string_view value = line_.substr(at_, end - at_);
     at_ = comma == std::string_view::npos ? line_.size() : comma + 1;
     return value;
   }
 
   // The comment as the conversion reads it: a quoted field, or else everything to
   // the end of the line.
-  std::string Comment() const {
+  std::string_view Comment() const {
     std::size_t from = at_;
     while (from < line_.size() && line_[from] == ' ') ++from;
     if (from < line_.size() && line_[from] == '"') {
       const std::size_t close = line_.find('"', from + 1);
       const std::size_t end = close == std::string_view::npos ? line_.size() : close;
-      return std::string(line_.substr(from + 1, end - from - 1));
+      return line_.substr(from + 1, end - from - 1);
     }
-    return std::string(line_.substr(from));
+    return line_.substr(from);
   }
 
   // Everything not read yet, exactly as it stands.
-  std::string Rest() const { return std::string(line_.substr(at_)); }
+  std::string_view Rest() const { return line_.substr(at_); }
 
  private:
   void SkipBlanks() {
@@ -53,10 +52,10 @@ class FieldReader {
   }
 
   // From an opening quote at at_ to the next quote (or the end of the line).
-  std::string Quoted() {
+  std::string_view Quoted() {
     const std::size_t close = line_.find('"', at_ + 1);
     const std::size_t end = close == std::string_view::npos ? line_.size() : close;
-    std::string value(line_.substr(at_ + 1, end - at_ - 1));
+    const std::string_view value = line_.substr(at_ + 1, end - at_ - 1);
     at_ = close == std::string_view::npos ? line_.size() : close + 1;
     return value;
   }
@@ -80,14 +79,25 @@ std::int64_t LeadingNumber(std::string_view text) {
 
 }  // namespace
 
-FeatureLine ParseFeatureLine(std::string_view line) {
+FeatureFields ParseFeatureFields(std::string_view line) {
   FieldReader reader(line);
+  FeatureFields fields;
+  fields.point_text = reader.Field();
+  fields.point = LeadingNumber(fields.point_text);
+  fields.description = reader.Field();
+  fields.comment = reader.Comment();
+  fields.rest = reader.Rest();
+  return fields;
+}
+
+FeatureLine ParseFeatureLine(std::string_view line) {
+  const FeatureFields fields = ParseFeatureFields(line);
   FeatureLine entry;
-  entry.point_text = reader.Field();
-  entry.point = LeadingNumber(entry.point_text);
-  entry.description = reader.Field();
-  entry.comment = reader.Comment();
-  entry.rest = reader.Rest();
+  entry.point_text = fields.point_text;
+  entry.point = fields.point;
+  entry.description = fields.description;
+  entry.comment = fields.comment;
+  entry.rest = fields.rest;
   return entry;
 }
 

@@ -36,7 +36,18 @@ struct FeatureLine {
                             // comment column), exactly as it stands
 };
 
+// The same fields as pieces of the line, without a copy: what the conversion's
+// feature load keeps of each entry.
+struct FeatureFields {
+  std::string_view point_text;
+  std::int64_t point = 0;
+  std::string_view description;
+  std::string_view comment;
+  std::string_view rest;
+};
+
 // One line of the file, without its line end.
+FeatureFields ParseFeatureFields(std::string_view line);
 FeatureLine ParseFeatureLine(std::string_view line);
 
 // Every entry of a whole file's text, in order.

@@ -13,11 +13,13 @@ constexpr std::int64_t kSecondFeatureOffset = 100000;
 
 }  // namespace
 
-PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx,
-                             const std::function<void(float)>& progress) {
-  PointNameFile file;
+bool ForEachPointName(std::span<const std::uint8_t> ctx, const std::function<void(float)>& progress,
+                      const std::function<void(PointName&)>& name) {
+  bool cut_short = false;
   auto byte_at = [&](std::size_t at) -> std::uint8_t { return at < ctx.size() ? ctx[at] : 0; };
 
+  std::string text;
+  PointName entry;
   for (std::size_t pos = kHeaderSize; pos < ctx.size();) {
     if (progress) {
       progress(static_cast<float>(static_cast<double>(pos + 1) /
@@ -29,25 +31,37 @@ PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx,
     const std::size_t text_size = lines == 0 ? 0 : kFirstTextSize + kLineSize * (lines - 1);
     const std::size_t text_start = pos + 5;
     const std::size_t entry_end = lines == 0 ? pos + kLineSize : pos + kLineSize * lines;
-    if (entry_end > ctx.size()) file.cut_short = true;
+    if (entry_end > ctx.size()) cut_short = true;
 
-    std::string text;
+    text.clear();
     for (std::size_t at = text_start; at < text_start + text_size && at < ctx.size(); ++at) {
       if (ctx[at] != 0) text += static_cast<char>(ctx[at]);
     }
-    text = std::string(Trimmed(text));
+    const std::string_view trimmed = Trimmed(text);
 
-    const std::size_t tilde = text.find('~');
-    if (tilde == std::string::npos) {
-      file.entries.push_back({point, std::move(text)});
+    const std::size_t tilde = trimmed.find('~');
+    entry.point = point;
+    if (tilde == std::string_view::npos) {
+      entry.description.assign(trimmed);
+      name(entry);
     } else {
       // The blanks before the "~" stay with the first feature; further "~" stay in
       // the second.
-      file.entries.push_back({point, text.substr(0, tilde)});
-      file.entries.push_back({point + kSecondFeatureOffset, text.substr(tilde + 1)});
+      entry.description.assign(trimmed.substr(0, tilde));
+      name(entry);
+      entry.point = point + kSecondFeatureOffset;
+      entry.description.assign(trimmed.substr(tilde + 1));
+      name(entry);
     }
     pos = entry_end;
   }
+  return cut_short;
+}
+
+PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx,
+                             const std::function<void(float)>& progress) {
+  PointNameFile file;
+  file.cut_short = ForEachPointName(ctx, progress, [&](PointName& name) { file.entries.push_back(name); });
   return file;
 }
 

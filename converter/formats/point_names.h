@@ -35,6 +35,12 @@ struct PointNameFile {
 PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx,
                              const std::function<void(float)>& progress = {});
 
+// The same entries handed to `name` one at a time, in file order, without keeping
+// them: a point name (its text reused from one entry to the next) only lives during
+// its call. Returns whether the last entry runs past the end of the file.
+bool ForEachPointName(std::span<const std::uint8_t> ctx, const std::function<void(float)>& progress,
+                      const std::function<void(PointName&)>& name);
+
 struct DescriptionParts {
   std::string description;
   std::string comment;

@@ -15,7 +15,7 @@ using testing::PhaseRun;
 // A chain run over a point-feature file's text, loaded by the feature load.
 class ChainRun : public ::testing::Test {
  protected:
-  void WritePf(const std::string& text) { LoadFeatures(run_.ctx, text); }
+  void WritePf(const std::string& text) { run_.LoadPf(text); }
 
   // Points 1, 2, 3, ... with the given descriptions, in the editor's spelling.
   std::vector<std::string> Chains(const std::vector<std::string>& descriptions) {

@@ -10,10 +10,13 @@ namespace polnex {
 namespace {
 
 struct LoadRun {
+  // The table views the text, kept here until the next load.
   FeatureTable& Load(std::string_view pf_text) {
-    LoadFeatures(ctx, pf_text);
+    text = pf_text;
+    LoadFeatures(ctx, text);
     return ctx.features;
   }
+  std::string text;
   RunOptions options;
   NoProgress progress;
   RunContext ctx{options, progress};
@@ -52,7 +55,7 @@ TEST(FeatureLoadTest, FiveEntriesGiveFeatureCountSix) {
     EXPECT_EQ(table.slots[i].FeaturePt, expected[i].pt);
     EXPECT_EQ(table.slots[i].FeatureDesc, expected[i].desc);
     EXPECT_EQ(table.slots[i].FeatureComment, expected[i].comment);
-    EXPECT_EQ(table.slots[i].FeatureKind, expected[i].kind);
+    EXPECT_EQ(table.slots[i].FeatureKind(), expected[i].kind);
   }
 }
 
@@ -72,7 +75,7 @@ TEST(FeatureLoadTest, TheCurveCodeMarksCurvePoints) {
     run.options.CurveCode = c.curve_code;
     const FeatureTable& table = run.Load(std::string("1001,") + c.description + ",\r\n");
     ASSERT_EQ(table.FeatureCount, 2u);
-    EXPECT_EQ(table.slots[1].FeatureKind, c.kind);
+    EXPECT_EQ(table.slots[1].FeatureKind(), c.kind);
   }
 }
 
@@ -87,7 +90,7 @@ TEST(FeatureLoadTest, ANewLoadForgetsTheLastJob) {
   ASSERT_EQ(table.slots.size(), 3u);
   EXPECT_EQ(table.slots[1].FeaturePt, 2001);
   EXPECT_EQ(table.TapeDist, (std::vector<double>{0, 0, 0}));
-  EXPECT_EQ(table.TapeAngle, (std::vector<std::string_view>{"", "", ""}));
+  EXPECT_EQ(table.TapeAngle, (std::vector<TapeDirection>{"", "", ""}));
 }
 
 TEST(FeatureLoadTest, AnEmptyFileGivesOnlyTheEmptySlot) {
@@ -96,7 +99,7 @@ TEST(FeatureLoadTest, AnEmptyFileGivesOnlyTheEmptySlot) {
     const FeatureTable& table = run.Load(text);
     EXPECT_EQ(table.FeatureCount, 1u);
     ASSERT_EQ(table.slots.size(), 2u);
-    EXPECT_EQ(table.slots[1].FeatureKind, "P");
+    EXPECT_EQ(table.slots[1].FeatureKind(), "P");
     EXPECT_EQ(table.TapeDist.size(), 2u);
     EXPECT_TRUE(run.ctx.warnings.empty());
   }

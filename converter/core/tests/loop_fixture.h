@@ -25,12 +25,12 @@ struct Feature {
 // The entries through the real feature load, each as a point-feature line with its
 // description and comment in quotes (kept exactly, blanks and commas included): slots
 // 1 to n, then the empty slot n + 1 (point 0, kind "P") that every lookup includes.
-inline void FillFeatures(RunContext& ctx, const std::vector<Feature>& entries) {
+inline void FillFeatures(PhaseRun& run, const std::vector<Feature>& entries) {
   std::string text;
   for (const Feature& f : entries) {
     text += std::to_string(f.point) + ",\"" + f.description + "\",\"" + f.comment + "\"\r\n";
   }
-  LoadFeatures(ctx, text);
+  run.LoadPf(std::move(text));
 }
 
 inline constexpr std::size_t kObsHeaderLines = 9;
@@ -42,7 +42,7 @@ struct LoopRun : PhaseRun {
   void Run(std::string_view hvd_description, const std::vector<Feature>& features = {}) {
     raw = jobtool::BuildJob(hvd_description).hvd;
     ctx.raw_bytes = raw;
-    FillFeatures(ctx, features);
+    FillFeatures(*this, features);
     if (ctx.TrvWanted()) WriteTrvHeader(*ctx.trv, ctx.base_name, ctx.started);
     WriteObsHeader(*ctx.obs, ctx.base_name, ctx.started);
     RunRecordLoop(ctx);

@@ -13,6 +13,7 @@
 #include "formats/column_writer.h"
 #include "formats/output_sink.h"
 #include "core/progress.h"
+#include "core/phases.h"
 #include "core/run_context.h"
 #include "testing/lines.h"
 
@@ -40,6 +41,13 @@ struct PhaseRun {
     ctx.notes_bytes = notes;
   }
 
+  // A point-feature file's text through the real feature load; the table views the
+  // text, kept here for the run.
+  void LoadPf(std::string text) {
+    feature_text = std::move(text);
+    LoadFeatures(ctx, feature_text);
+  }
+
   void ObsOnly() {
     options.TrvWanted = false;
     ctx.trv = nullptr;
@@ -61,6 +69,7 @@ struct PhaseRun {
   RunOptions options;
   RecordedProgress progress;
   std::vector<std::uint8_t> notes;
+  std::string feature_text;
   StringSink obs_sink, trv_sink;
   ColumnWriter obs_writer, trv_writer;
   RunContext ctx;

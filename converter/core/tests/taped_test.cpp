@@ -30,7 +30,7 @@ void Load(PhaseRun& run, const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
     pf += std::to_string(e.point) + ",\"" + e.description + "\",\"" + e.comment + "\"\r\n";
   }
-  LoadFeatures(run.ctx, pf);
+  run.LoadPf(std::move(pf));
   FeatureTable& t = run.ctx.features;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     t.TapeAngle[i + 1] = entries[i].angle;
