@@ -2,6 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace polnex {
 
@@ -63,5 +68,16 @@ FileError::FileError(std::string operation, std::string path, int error_number, 
       path_(std::move(path)),
       error_number_(error_number),
       reason_(std::move(reason)) {}
+
+#ifndef _WIN32
+FileError NotARegularFile(std::string operation, std::string path, unsigned mode) {
+  const char* what = "it is not a regular file";
+  if (S_ISDIR(mode)) what = "it is a folder, not a file";
+  if (S_ISFIFO(mode)) what = "it is a named pipe, not a file";
+  if (S_ISSOCK(mode)) what = "it is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) what = "it is a device, not a file";
+  return FileError(std::move(operation), std::move(path), S_ISDIR(mode) ? EISDIR : EINVAL, what);
+}
+#endif
 
 }  // namespace polnex

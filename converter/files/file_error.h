@@ -34,4 +34,10 @@ class FileError : public std::runtime_error {
 // missing folder) over those for an input (a missing file).
 std::string PlainReason(int error_number, bool writing);
 
+#ifndef _WIN32
+// The refusal of a path that is there but is no regular file (a folder, a named pipe, a
+// device, a socket), with `st_mode` of what is there.
+FileError NotARegularFile(std::string operation, std::string path, unsigned mode);
+#endif
+
 }  // namespace polnex

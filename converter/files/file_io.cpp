@@ -20,19 +20,20 @@ namespace polnex {
 
 namespace {
 
+// Room for the whole of a file of `size` bytes; a file too large for the memory there
+// is is named in the message.
+std::vector<std::uint8_t> BufferFor(const std::string& path, std::uint64_t size) {
+  if (size > std::vector<std::uint8_t>().max_size()) throw FileError("read", path, ENOMEM);
+  try {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    throw FileError("read", path, ENOMEM);
+  } catch (const std::length_error&) {
+    throw FileError("read", path, ENOMEM);
+  }
+}
+
 #ifndef _WIN32
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-  return "it is not a regular file";
-}
-
-[[noreturn]] void NotAFile(const std::string& path, mode_t mode) {
-  throw FileError("read", path, S_ISDIR(mode) ? EISDIR : EINVAL, KindOf(mode));
-}
-
 // nullopt when the file does not exist.
 std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
   struct stat st{};
@@ -41,7 +42,7 @@ std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
     throw FileError("open", path, errno);
   }
   // Refused before it is opened: opening a device can already do something.
-  if (!S_ISREG(st.st_mode)) NotAFile(path, st.st_mode);
+  if (!S_ISREG(st.st_mode)) throw NotARegularFile("read", path, st.st_mode);
   // Not blocking, so that a named pipe put there meanwhile cannot hang the run.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
@@ -53,18 +54,11 @@ std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
     ~Closer() { close(fd); }
   } closer{fd};
   if (fstat(fd, &st) != 0) throw FileError("read", path, errno);
-  if (!S_ISREG(st.st_mode)) NotAFile(path, st.st_mode);
+  if (!S_ISREG(st.st_mode)) throw NotARegularFile("read", path, st.st_mode);
 
   // The size it has now; what is appended meanwhile belongs to a later run.
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    throw FileError("read", path, ENOMEM);
-  } catch (const std::length_error&) {
-    throw FileError("read", path, ENOMEM);
-  }
+  std::vector<std::uint8_t> bytes = BufferFor(path, size);
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
@@ -97,14 +91,7 @@ std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
   struct _stat64 st{};
   if (_fstat64(fd, &st) != 0) throw FileError("read", path, errno);
   if ((st.st_mode & _S_IFMT) != _S_IFREG) throw FileError("read", path, EINVAL, "it is a device, not a file");
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-  } catch (const std::bad_alloc&) {
-    throw FileError("read", path, ENOMEM);
-  } catch (const std::length_error&) {
-    throw FileError("read", path, ENOMEM);
-  }
+  std::vector<std::uint8_t> bytes = BufferFor(path, static_cast<std::uint64_t>(st.st_size));
   std::size_t got = 0;
   while (got < bytes.size()) {
     const std::size_t left = bytes.size() - got;

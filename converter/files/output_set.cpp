@@ -130,14 +130,6 @@ std::string FollowLinks(const std::string& path) {
   throw FileError("write", path, ELOOP);
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-  return "it is not a regular file";
-}
-
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t done = ::write(fd, data, size);
@@ -421,7 +413,7 @@ bool Prepare(Entry& e) {
     e.had_earlier = false;
   } else {
     if (!S_ISREG(st.st_mode)) {
-      throw FileError("replace", e.path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, KindOf(st.st_mode));
+      throw NotARegularFile("replace", e.path, st.st_mode);
     }
     if (e.placement == OutputSet::Placement::kCreateIfAbsent) return false;
     e.had_earlier = true;
@@ -616,7 +608,7 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
 #else
   struct stat st{};
   if (stat(e->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    throw FileError("write", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, KindOf(st.st_mode));
+    throw NotARegularFile("write", path, st.st_mode);
   }
 #endif
   bool swept = false;
