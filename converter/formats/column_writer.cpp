@@ -21,6 +21,13 @@ ColumnWriter::~ColumnWriter() {
 }
 
 void ColumnWriter::PutLarge(const char* bytes, std::size_t size) {
+  // The buffer is filled to its end before it goes: the sink sees whole buffers,
+  // which a file sink writes straight through instead of copying them again.
+  const auto room = static_cast<std::size_t>(end_ - pos_);
+  std::memcpy(pos_, bytes, room);
+  pos_ += room;
+  bytes += room;
+  size -= room;
   Flush();
   if (size >= kCapacity) {
     sink_.Write(std::string_view(bytes, size));
@@ -32,13 +39,13 @@ void ColumnWriter::PutLarge(const char* bytes, std::size_t size) {
 }
 
 void ColumnWriter::PutLargeBlanks(std::size_t size) {
-  Flush();
   while (size > 0) {
-    const std::size_t part = size < kCapacity ? size : kCapacity;
+    const auto room = static_cast<std::size_t>(end_ - pos_);
+    const std::size_t part = size < room ? size : room;
     std::memset(pos_, ' ', part);
     pos_ += part;
     size -= part;
-    if (size > 0) Flush();
+    if (pos_ == end_) Flush();
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace polnex {
 namespace {
@@ -92,6 +94,41 @@ TEST(ColumnWriter, LargeOutputReachesTheSinkWhole) {
     for (int i = 0; i < 20000; ++i) w.Text("0123456789").End();
   }
   EXPECT_EQ(sink.Text().size(), 20000u * 12u);
+}
+
+// A file sink writes whole buffers straight through: every write but the last is a
+// full buffer, however the items fall across its end, and the columns run on across
+// it (a tab and a blank run that cross it, a text longer than the buffer).
+TEST(ColumnWriter, TheSinkGetsFullBuffersAndTheSameBytes) {
+  class Recording final : public OutputSink {
+   public:
+    void Write(std::string_view bytes) override {
+      sizes.push_back(bytes.size());
+      text.append(bytes);
+    }
+    std::vector<std::size_t> sizes;
+    std::string text;
+  } sink;
+  std::string expected;
+  const std::string long_text(200000, 'x');
+  {
+    ColumnWriter w(sink);
+    for (int i = 0; i < 30000; ++i) {
+      w.Text("S 00 ").Text(std::to_string(i)).Tab(32).Text("P").Spc(i % 7).Text("EP").End();
+      std::string line = "S 00 " + std::to_string(i);
+      line.resize(31, ' ');
+      expected += line + "P" + std::string(static_cast<std::size_t>(i % 7), ' ') + "EP\r\n";
+      if (i == 15000) {
+        w.Text(long_text).Tab(3).Text("Z").End();
+        expected += long_text + "\r\n  Z\r\n";
+      }
+    }
+  }
+  EXPECT_EQ(sink.text, expected);
+  ASSERT_GE(sink.sizes.size(), 3u);
+  for (std::size_t i = 0; i + 1 < sink.sizes.size(); ++i) {
+    EXPECT_GE(sink.sizes[i], sink.sizes[0]) << "write " << i;
+  }
 }
 
 }  // namespace
