@@ -24,7 +24,7 @@ Snapshot Files(const fs::path& dir) {
     if (!e.is_regular_file()) continue;
     struct stat st;
     stat(e.path().c_str(), &st);
-    files[e.path().filename().string()] = {Slurp(e.path()), static_cast<unsigned>(st.st_mode & 07777)};
+    files[e.path().filename().string()] = {ReadText(e.path()), static_cast<unsigned>(st.st_mode & 07777)};
   }
   return files;
 }

@@ -13,7 +13,7 @@ TEST_F(ConvertCommand, ConvertsAJobIntoItsObsFile) {
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(o.err, "");  // stderr is no terminal here: no progress display
   EXPECT_EQ(o.out, "");  // one job: no report of jobs
-  const std::string obs = Slurp(dir_ / "SR12-A.obs");
+  const std::string obs = ReadText(dir_ / "SR12-A.obs");
   EXPECT_EQ(obs.rfind("H 00 GEOPAK OBS file created from Surveyor Virozarud Binary files\r\n", 0), 0u);
   EXPECT_NE(obs.find("H 99 DATE: 03-01-2004\r\n"), std::string::npos);
   EXPECT_NE(obs.find("H 99 TRANSLATED FROM: SR12-A.HVD\r\n"), std::string::npos);
@@ -26,7 +26,7 @@ TEST_F(ConvertCommand, TrvOnRequest) {
   const std::string hvd = MakeJob("SR12-A", kSmallJob);
   const Outcome o = Run({"--trv", "-q", hvd});
   EXPECT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_EQ(Slurp(dir_ / "SR12-A.TRV").rfind("VE,1.0\r\nTY,1\r\nOP,1,1\r\n", 0), 0u);
+  EXPECT_EQ(ReadText(dir_ / "SR12-A.TRV").rfind("VE,1.0\r\nTY,1\r\nOP,1,1\r\n", 0), 0u);
 }
 
 TEST_F(ConvertCommand, TrailingBytesAreAWarningNotAFailure) {
@@ -37,13 +37,13 @@ TEST_F(ConvertCommand, TrailingBytesAreAWarningNotAFailure) {
 }
 
 TEST_F(ConvertCommand, AMissingRawFileFailsAndNamesItsPath) {
-  std::ofstream(dir_ / "GONE.obs", std::ios::binary) << "earlier output\r\n";
+  WriteText(dir_ / "GONE.obs", "earlier output\r\n");
   const Outcome o = Run({"--trv", (dir_ / "GONE.hvd").string()});
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_NE(o.err.find((dir_ / "GONE.HVD").string()), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("error 2"), std::string::npos) << o.err;
   // Nothing written, nothing emptied.
-  EXPECT_EQ(Slurp(dir_ / "GONE.obs"), "earlier output\r\n");
+  EXPECT_EQ(ReadText(dir_ / "GONE.obs"), "earlier output\r\n");
   EXPECT_FALSE(fs::exists(dir_ / "GONE.TRV"));
   EXPECT_FALSE(fs::exists(dir_ / "GONE.pf"));
   EXPECT_TRUE(Leftovers().empty());

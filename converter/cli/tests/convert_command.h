@@ -6,29 +6,24 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
 #include "jobtool/job_description.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex::cli_test {
 
 namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteText;
 
 struct Outcome {
   int exit_code = -1;
   std::string out, err;
 };
-
-inline std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 inline std::string Quote(const std::string& arg) {
   std::string q = "'";
@@ -38,15 +33,6 @@ inline std::string Quote(const std::string& arg) {
 
 class ConvertCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(testing::TempDir()) /
-           ("cli_run_" + std::string(info->test_suite_name()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // `stdout_to`: where standard output goes instead of being captured.
   Outcome Run(const std::vector<std::string>& args, const std::string& stdout_to = "") {
     const fs::path out_file = dir_ / "stdout.txt", err_file = dir_ / "stderr.txt";
@@ -57,8 +43,8 @@ class ConvertCommand : public ::testing::Test {
     const int status = std::system(command.c_str());
     Outcome o;
     o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.out = Slurp(out_file);
-    o.err = Slurp(err_file);
+    o.out = ReadText(out_file);
+    o.err = ReadText(err_file);
     fs::remove(out_file);
     fs::remove(err_file);
     return o;
@@ -83,7 +69,8 @@ class ConvertCommand : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  const testing::ScratchDir scratch_{"cli_run"};
+  const fs::path& dir_ = scratch_.Path();
 };
 
 inline const char* const kSmallJob = R"(

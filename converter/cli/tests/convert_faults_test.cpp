@@ -33,7 +33,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +44,8 @@
 #endif
 
 #include "jobtool/job_description.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace {
 
@@ -52,12 +53,8 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using polnex::testing::ReadText;
+using polnex::testing::WriteText;
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;
@@ -189,20 +186,12 @@ point 1001 "-EP"
 
 class ConvertFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("convert_faults_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    Unmount();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::permissions(dir_, fs::perms(0755));
-  }
+  void SetUp() override { fs::permissions(dir_, fs::perms(0755)); }
   void TearDown() override {
     SetImmutable(dir_ / "J.obs", false);
     Unmount();
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
   }
   void Unmount() {
     if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
@@ -220,13 +209,13 @@ class ConvertFaults : public ::testing::Test {
   void ConvertEarlier() {
     const Outcome o = Convert({"-q", "--trv", "--now", "2004-03-01 14:05:09", Hvd()});
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    for (const char* name : {"J.obs", "J.TRV", "J.pf"}) earlier_[name] = Slurp(Path(name));
+    for (const char* name : {"J.obs", "J.TRV", "J.pf"}) earlier_[name] = ReadText(Path(name));
     before_ = Names(dir_);
   }
 
   // The earlier outputs byte for byte, and no other file than those that were there.
   void ExpectNothingChanged() {
-    for (const auto& [name, text] : earlier_) EXPECT_EQ(Slurp(Path(name)), text) << name << " was changed";
+    for (const auto& [name, text] : earlier_) EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
     const std::set<std::string> after = Names(dir_);
     for (const std::string& name : after) EXPECT_TRUE(before_.count(name)) << "left behind: " << name;
     for (const std::string& name : before_) EXPECT_TRUE(after.count(name)) << "gone: " << name;
@@ -300,7 +289,8 @@ class ConvertFaults : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
+  const polnex::testing::ScratchDir scratch_{"convert_faults"};
+  const fs::path& dir_ = scratch_.Path();
   bool mounted_ = false;
   std::map<std::string, std::string> earlier_;
   std::set<std::string> before_;
@@ -361,7 +351,7 @@ TEST_F(ConvertFaults, DiskFull) {
     }
     if (c.room != 0) fs::resize_file(dir_ / "filler", fs::file_size(dir_ / "filler") - c.room);
     before_.insert("filler");
-    earlier_["filler"] = Slurp(dir_ / "filler");
+    earlier_["filler"] = ReadText(dir_ / "filler");
     const Outcome o = Convert({"-q", "--trv", Hvd()});
     // Whichever output is flushed first fails first.
     const std::vector<std::string> failing = {Path("J.pf"), Path("J.obs"), Path("J.TRV")};
@@ -483,7 +473,7 @@ TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
   const Outcome killed = run.Wait();
   ASSERT_TRUE(writing) << "the conversion ended before it could be stopped: make the job larger";
   EXPECT_EQ(killed.signal, SIGKILL);
-  for (const auto& [name, text] : earlier_) EXPECT_EQ(Slurp(Path(name)), text) << name << " was changed";
+  for (const auto& [name, text] : earlier_) EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
   for (const std::string& name : Names(dir_)) {
     if (!before_.count(name)) {
       EXPECT_EQ(name[0], '.') << "an unfinished output must be hidden: " << name;
@@ -491,8 +481,8 @@ TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
   }
 
   // One left by a run killed earlier, and one that a conversion running now writes.
-  std::ofstream(Path(".polnex-dead0000.tmp")) << "a killed run's";
-  std::ofstream(Path(".polnex-live0000.tmp")) << "a running conversion's";
+  WriteText(Path(".polnex-dead0000.tmp"), "a killed run's");
+  WriteText(Path(".polnex-live0000.tmp"), "a running conversion's");
   const int writer = open(Path(".polnex-live0000.tmp").c_str(), O_RDONLY);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(flock(writer, LOCK_EX), 0);
@@ -503,7 +493,7 @@ TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
   std::set<std::string> expected = before_;
   expected.insert(".polnex-live0000.tmp");
   EXPECT_EQ(Names(dir_), expected);
-  for (const auto& [name, text] : earlier_) EXPECT_TRUE(Slurp(Path(name)) == text) << name << " differs";
+  for (const auto& [name, text] : earlier_) EXPECT_TRUE(ReadText(Path(name)) == text) << name << " differs";
 }
 
 // An output the user protected stops the run before any output is replaced: the TRV
@@ -543,7 +533,7 @@ TEST_F(ConvertFaults, ReplacedOutputKeepsItsPermissionsAndGroup) {
   }
   const Outcome o = Convert({"-q", "--trv", "--now", "2010-10-10 10:10:10", Hvd()});
   ASSERT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_NE(Slurp(Path("J.TRV")), earlier_["J.TRV"]);  // replaced
+  EXPECT_NE(ReadText(Path("J.TRV")), earlier_["J.TRV"]);  // replaced
   struct stat obs{}, trv{};
   ASSERT_EQ(stat(Path("J.obs").c_str(), &obs), 0);
   ASSERT_EQ(stat(Path("J.TRV").c_str(), &trv), 0);
@@ -564,19 +554,19 @@ TEST_F(ConvertFaults, JobNamedInAnotherCase) {
   const std::size_t at = pf.find("CP");
   ASSERT_NE(at, std::string::npos);
   pf.replace(at, 2, "MONUMENT");
-  std::ofstream(Path("J.pf"), std::ios::binary) << pf;
+  WriteText(Path("J.pf"), pf);
 
   // A spelling the crew may type: the job's own files, with the correction, and the
   // outputs under the job's name as on disk.
   Outcome o = Convert({"-q", "--trv", "--now", "2004-03-01 14:05:09", Path("j.hvd")});
   ASSERT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(Names(dir_), before_);
-  EXPECT_NE(Slurp(Path("J.obs")).find("MONUMENT"), std::string::npos);
-  EXPECT_EQ(Slurp(Path("J.pf")), pf);
+  EXPECT_NE(ReadText(Path("J.obs")).find("MONUMENT"), std::string::npos);
+  EXPECT_EQ(ReadText(Path("J.pf")), pf);
 
   // Two raw files that differ only in case, and neither is the name given.
-  earlier_["J.obs"] = Slurp(Path("J.obs"));
-  earlier_["J.TRV"] = Slurp(Path("J.TRV"));
+  earlier_["J.obs"] = ReadText(Path("J.obs"));
+  earlier_["J.TRV"] = ReadText(Path("J.TRV"));
   earlier_["J.pf"] = pf;
   fs::rename(dir_ / "J.HVD", dir_ / "j.hvd");
   fs::copy_file(dir_ / "j.hvd", dir_ / "j.HVD");
@@ -653,12 +643,12 @@ TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
   run.Signal(SIGSTOP);
   const bool running = run.Running();
   const std::string mine = "1,MY OWN, \r\n";
-  std::ofstream(Path("J.pf"), std::ios::binary) << mine;
+  WriteText(Path("J.pf"), mine);
   run.Signal(SIGCONT);
   const Outcome o = run.Wait();
   ASSERT_TRUE(building && running) << "the conversion ended before the test could save: make the job larger";
   EXPECT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_EQ(Slurp(Path("J.pf")), mine);
+  EXPECT_EQ(ReadText(Path("J.pf")), mine);
   EXPECT_NE(o.err.find("\"" + Path("J.pf") + "\""), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("kept"), std::string::npos) << o.err;
   std::set<std::string> expected = before_;
@@ -699,9 +689,9 @@ TEST_F(ConvertFaults, ConcurrentRunsLeaveAMatchingPair) {
           Launch{}));
     }
     for (auto& run : runs) EXPECT_EQ(run->Wait().exit_code, 0);
-    const std::string obs_date = date_of(Slurp(Path("J.obs")));
+    const std::string obs_date = date_of(ReadText(Path("J.obs")));
     EXPECT_FALSE(obs_date.empty());
-    EXPECT_EQ(obs_date, date_of(Slurp(Path("J.TRV"))));
+    EXPECT_EQ(obs_date, date_of(ReadText(Path("J.TRV"))));
     EXPECT_EQ(Names(dir_), before_);
   }
 }

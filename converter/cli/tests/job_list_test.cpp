@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex::cli {
 namespace {
@@ -12,18 +14,10 @@ namespace fs = std::filesystem;
 
 class JobList : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("job_list_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Touch(const std::string& relative) {
     const fs::path path = dir_ / relative;
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << "x";
+    polnex::testing::WriteText(path, "x");
     return path.string();
   }
   std::string At(const std::string& relative) const { return (dir_ / relative).string(); }
@@ -34,7 +28,8 @@ class JobList : public ::testing::Test {
     return stems;
   }
 
-  fs::path dir_;
+  const polnex::testing::ScratchDir scratch_{"job_list"};
+  const fs::path& dir_ = scratch_.Path();
 };
 
 TEST_F(JobList, AFolderStandsForEveryRawFileInItInAnyCase) {

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "files/job.h"
@@ -20,6 +18,8 @@
 #include "core/progress.h"
 #include "files/run.h"
 #include "core/run_options.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
@@ -27,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = POLNEX_SOURCE_DIR;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The first line that differs, both ways, so a failure reads like a diff.
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
@@ -54,9 +47,8 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 }
 
 TEST(ExampleJob, ConvertsToTheExpectedObsAndTrvFiles) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "example_job_SR12-A";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch("example_job_SR12-A");
+  const fs::path& dir = scratch.Path();
   for (const char* extension : {".HVD", ".CTX", ".RTX"}) {
     fs::copy_file(kSource / "examples" / (std::string("SR12-A") + extension),
                   dir / (std::string("SR12-A") + extension));
@@ -72,12 +64,11 @@ TEST(ExampleJob, ConvertsToTheExpectedObsAndTrvFiles) {
   EXPECT_TRUE(result.warnings.empty());
 
   for (const char* name : {"SR12-A.obs", "SR12-A.TRV"}) {
-    const std::string expected = Slurp(kSource / "converter/files/tests/golden" / name);
-    const std::string actual = Slurp(dir / name);
+    const std::string expected = testing::ReadText(kSource / "converter/files/tests/golden" / name);
+    const std::string actual = testing::ReadText(dir / name);
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_TRUE(actual == expected) << name << ": " << FirstDifference(expected, actual);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

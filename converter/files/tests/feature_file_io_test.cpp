@@ -9,18 +9,20 @@
 
 #include "files/file_error.h"
 #include "testing/feature_test_support.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
 
-using testing::FreshDir;
 using testing::MakeJob;
 using testing::ReadText;
 using testing::RecordingProgress;
+using testing::ScratchDir;
 using testing::WriteText;
 
 TEST(FeatureFileIoTest, ReadsAFileAsTheEditorShowsIt) {
-  const std::string dir = FreshDir();
+  const ScratchDir scratch("feature_file_io");
+  const std::string dir = scratch.Dir();
   EXPECT_TRUE(ReadFeatureRows(dir + "JOB.pf").empty());  // no file, no rows
   WriteText(dir + "JOB.pf", " 1001 ,EP, \r\n 1002 ,TREE,OAK,BIG\r\n1003\r\n");
   const std::vector<FeatureRow> rows = ReadFeatureRows(dir + "JOB.pf");
@@ -31,7 +33,8 @@ TEST(FeatureFileIoTest, ReadsAFileAsTheEditorShowsIt) {
 }
 
 TEST(FeatureFileIoTest, WritesTheRowsSoThatTheyReadBackWhole) {
-  const std::string dir = FreshDir();
+  const ScratchDir scratch("feature_file_io");
+  const std::string dir = scratch.Dir();
   const std::vector<FeatureRow> rows = {
       {"1001 ", "EP", " "},        // as built, unchanged
       {"1002", "EP,LT", "OAK"},    // a description typed with a comma
@@ -57,7 +60,8 @@ TEST(FeatureFileIoTest, WritesTheRowsSoThatTheyReadBackWhole) {
 }
 
 TEST(FeatureFileIoTest, NoRowsWriteAnEmptyFileAndFailuresThrow) {
-  const std::string dir = FreshDir();
+  const ScratchDir scratch("feature_file_io");
+  const std::string dir = scratch.Dir();
   WriteFeatureFile(dir + "JOB.pf", {});
   ASSERT_TRUE(std::filesystem::exists(dir + "JOB.pf"));
   EXPECT_EQ(ReadText(dir + "JOB.pf"), "");
@@ -71,7 +75,8 @@ TEST(FeatureFileIoTest, NoRowsWriteAnEmptyFileAndFailuresThrow) {
 TEST(ReadPtsTest, AnExistingFileIsNeverTouched) {
   for (const std::string existing : {"", "1001,EP,EDITED\r\n", "not a feature file"}) {
     SCOPED_TRACE(existing);
-    const std::string dir = FreshDir();
+    const ScratchDir scratch("feature_file_io");
+    const std::string dir = scratch.Dir();
     MakeJob(dir + "JOB", "point 1001 \"EP\"");
     WriteText(dir + "JOB.pf", existing);
     const auto written = std::filesystem::last_write_time(dir + "JOB.pf");
@@ -86,7 +91,8 @@ TEST(ReadPtsTest, AnExistingFileIsNeverTouched) {
 }
 
 TEST(ReadPtsTest, AMissingPointNameFileBuildsNothing) {
-  const std::string dir = FreshDir();
+  const ScratchDir scratch("feature_file_io");
+  const std::string dir = scratch.Dir();
   RecordingProgress progress;
   std::vector<std::string> warnings;
   EXPECT_FALSE(ReadPts(dir + "JOB.pf", dir + "JOB.CTX", ",", progress, warnings));
@@ -97,7 +103,8 @@ TEST(ReadPtsTest, AMissingPointNameFileBuildsNothing) {
 }
 
 TEST(ReadPtsTest, ReportsTheLabelProgressAndACutShortEntry) {
-  const std::string dir = FreshDir();
+  const ScratchDir scratch("feature_file_io");
+  const std::string dir = scratch.Dir();
   // 180 + 30 + 30 bytes, the second entry cut after 10 of its bytes.
   MakeJob(dir + "JOB", "point 1 \"EP\"\npoint 2 \"CL\"\ntruncate ctx 220");
   RecordingProgress progress;
@@ -113,7 +120,8 @@ TEST(ReadPtsTest, ReportsTheLabelProgressAndACutShortEntry) {
 }
 
 TEST(ReadPtsTest, AnUnwritableFolderFailsAndLeavesNothing) {
-  const std::string dir = FreshDir();
+  const ScratchDir scratch("feature_file_io");
+  const std::string dir = scratch.Dir();
   MakeJob(dir + "JOB", "point 1001 \"EP\"");
   NoProgress progress;
   std::vector<std::string> warnings;

@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "files/file_error.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
@@ -16,50 +15,36 @@ namespace fs = std::filesystem;
 
 class OutputFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("file_io_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-  std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void TearDown() override { fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add); }
   std::size_t EntryCount() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
+  const testing::ScratchDir scratch_{"file_io"};
+  const fs::path& dir_ = scratch_.Path();
 };
 
 TEST_F(OutputFiles, CommitReplacesTheOldFileWhole) {
   const fs::path target = dir_ / "J.obs";
-  std::ofstream(target, std::ios::binary) << "old";
+  testing::WriteText(target, "old");
   {
     AtomicFile out(target.string());
     out.Write("new ");
     out.Write("text\r\n");
-    EXPECT_EQ(Slurp(target), "old");  // nothing visible before the commit
+    EXPECT_EQ(testing::ReadText(target), "old");  // nothing visible before the commit
     out.Commit();
   }
-  EXPECT_EQ(Slurp(target), "new text\r\n");
+  EXPECT_EQ(testing::ReadText(target), "new text\r\n");
   EXPECT_EQ(EntryCount(), 1u);
 }
 
 TEST_F(OutputFiles, WithoutCommitTheOldFileStaysAndNoTemporaryFileRemains) {
   const fs::path target = dir_ / "J.TRV";
-  std::ofstream(target, std::ios::binary) << "earlier run";
+  testing::WriteText(target, "earlier run");
   {
     AtomicFile out(target.string());
     out.Write("half a run");
   }
-  EXPECT_EQ(Slurp(target), "earlier run");
+  EXPECT_EQ(testing::ReadText(target), "earlier run");
   EXPECT_EQ(EntryCount(), 1u);
 }
 
@@ -92,7 +77,7 @@ TEST_F(OutputFiles, ReadingAMissingFileOrAFolderFails) {
   EXPECT_THROW(ReadWholeFile((dir_ / "none.HVD").string()), FileError);
   EXPECT_FALSE(ReadFileIfExists((dir_ / "none.HVD").string()));
   EXPECT_THROW(ReadWholeFile(dir_.string()), FileError);
-  std::ofstream(dir_ / "x.HVD", std::ios::binary) << std::string("\x01\x00\xff", 3);
+  testing::WriteText(dir_ / "x.HVD", std::string("\x01\x00\xff", 3));
   EXPECT_EQ(ReadWholeFile((dir_ / "x.HVD").string()).size(), 3u);
 }
 

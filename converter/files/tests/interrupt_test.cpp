@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <thread>
+
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
@@ -20,15 +22,14 @@ namespace fs = std::filesystem;
 // In a child process: a registered temporary file, then the signal. The child ends
 // by the signal, and the file is gone.
 TEST(InterruptCleanup, AStopSignalRemovesRegisteredFilesAndEndsTheProgramByIt) {
-  const fs::path dir = fs::path(testing::TempDir()) / "interrupt_cleanup";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch("interrupt_cleanup");
+  const fs::path& dir = scratch.Path();
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
     const fs::path temp = dir / ".polnex-abcdefgh.tmp";
     const fs::path other = dir / "J.obs";
-    std::ofstream(temp) << "unfinished";
-    std::ofstream(other) << "an output";
+    testing::WriteText(temp, "unfinished");
+    testing::WriteText(other, "an output");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -47,19 +48,17 @@ TEST(InterruptCleanup, AStopSignalRemovesRegisteredFilesAndEndsTheProgramByIt) {
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_TRUE(fs::exists(other));
   }
-  fs::remove_all(dir);
 }
 
 // A stop signal on one thread while another puts a set of outputs in place: the set
 // is finished first, then the program ends by the signal.
 TEST(InterruptCleanup, AStopSignalWaitsForASetBeingPutInPlace) {
-  const fs::path dir = fs::path(testing::TempDir()) / "interrupt_placing";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch("interrupt_placing");
+  const fs::path& dir = scratch.Path();
   const fs::path temp = dir / ".polnex-abcdefgh.tmp";
   const fs::path output = dir / "J.obs";
-  std::ofstream(temp) << "new";
-  std::ofstream(output) << "old";
+  testing::WriteText(temp, "new");
+  testing::WriteText(output, "old");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -82,12 +81,8 @@ TEST(InterruptCleanup, AStopSignalWaitsForASetBeingPutInPlace) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  std::ifstream in(output);
-  std::string text;
-  in >> text;
-  EXPECT_EQ(text, "new");
+  EXPECT_EQ(testing::ReadText(output), "new");
   EXPECT_FALSE(fs::exists(temp));
-  fs::remove_all(dir);
 }
 
 // A program started to ignore hang-ups (nohup) goes on ignoring them.

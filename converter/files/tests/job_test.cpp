@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "files/file_error.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
@@ -89,12 +90,11 @@ TEST(FindJobOnDisk, Table) {
       {"nothing there yet: the names as chosen", {}, "New-1.hvd", "New-1.HVD", "New-1.CTX", "New-1.pf",
        "New-1.obs", {}},
   };
-  const fs::path dir = fs::path(testing::TempDir()) / "find_job_on_disk";
   for (const OnDiskCase& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const char* name : c.files) std::ofstream(dir / name) << "x";
+    const testing::ScratchDir scratch("find_job_on_disk");
+    const fs::path& dir = scratch.Path();
+    for (const char* name : c.files) testing::WriteText(dir / name, "x");
     const std::string d = dir.string() + "/";
     try {
       const Job job = FindJobOnDisk(DeriveJob(d + c.chosen));
@@ -113,22 +113,19 @@ TEST(FindJobOnDisk, Table) {
       }
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(FindJobFile, FallsBackToACaseInsensitiveMatchInTheSameFolder) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "find_job_file";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "sr12-a.hvd") << "x";
-  std::ofstream(dir / "SR12-A.CTX") << "x";
+  const testing::ScratchDir scratch("find_job_file");
+  const fs::path& dir = scratch.Path();
+  testing::WriteText(dir / "sr12-a.hvd", "x");
+  testing::WriteText(dir / "SR12-A.CTX", "x");
 
   EXPECT_EQ(FindJobFile((dir / "SR12-A.HVD").string()), (dir / "sr12-a.hvd").string());
   EXPECT_EQ(FindJobFile((dir / "SR12-A.CTX").string()), (dir / "SR12-A.CTX").string());
   // None at all: the exact name, so the error names the file the user expects.
   EXPECT_EQ(FindJobFile((dir / "SR12-A.RTX").string()), (dir / "SR12-A.RTX").string());
-  fs::remove_all(dir);
 }
 
 }  // namespace

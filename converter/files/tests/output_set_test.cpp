@@ -11,11 +11,11 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "files/file_error.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
@@ -25,25 +25,8 @@ using Placement = OutputSet::Placement;
 
 class OutputSetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("output_set_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    SetImmutable(dir_ / "J.obs", false);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { SetImmutable(dir_ / "J.obs", false); }
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
   std::set<std::string> Names() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
@@ -67,15 +50,16 @@ class OutputSetTest : public ::testing::Test {
   }
   // The earlier outputs of a job.
   void Earlier() {
-    Put(dir_ / "J.obs", "old obs");
-    Put(dir_ / "J.TRV", "old trv");
+    testing::WriteText(dir_ / "J.obs", "old obs");
+    testing::WriteText(dir_ / "J.TRV", "old trv");
   }
   void ExpectEarlier() {
-    EXPECT_EQ(Slurp(dir_ / "J.obs"), "old obs");
-    EXPECT_EQ(Slurp(dir_ / "J.TRV"), "old trv");
+    EXPECT_EQ(testing::ReadText(dir_ / "J.obs"), "old obs");
+    EXPECT_EQ(testing::ReadText(dir_ / "J.TRV"), "old trv");
     EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "J.TRV"}));
   }
-  fs::path dir_;
+  const testing::ScratchDir scratch_{"output_set"};
+  const fs::path& dir_ = scratch_.Path();
 };
 
 TEST_F(OutputSetTest, PutsEveryOutputInPlaceAndLeavesNothingElse) {
@@ -85,14 +69,14 @@ TEST_F(OutputSetTest, PutsEveryOutputInPlaceAndLeavesNothingElse) {
     set.Add(P("J.TRV"), Placement::kReplace).Write("new trv");
     set.Add(P("J.obs"), Placement::kReplace).Write("new obs");
     set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("1,CP, \r\n");
-    EXPECT_EQ(Slurp(dir_ / "J.obs"), "old obs");  // nothing shows before the commit
+    EXPECT_EQ(testing::ReadText(dir_ / "J.obs"), "old obs");  // nothing shows before the commit
     const OutputSet::Committed done = set.Commit();
     EXPECT_EQ(done.placed, (std::vector<std::string>{P("J.TRV"), P("J.obs"), P("J.pf")}));
     EXPECT_TRUE(done.kept.empty());
   }
-  EXPECT_EQ(Slurp(dir_ / "J.obs"), "new obs");
-  EXPECT_EQ(Slurp(dir_ / "J.TRV"), "new trv");
-  EXPECT_EQ(Slurp(dir_ / "J.pf"), "1,CP, \r\n");
+  EXPECT_EQ(testing::ReadText(dir_ / "J.obs"), "new obs");
+  EXPECT_EQ(testing::ReadText(dir_ / "J.TRV"), "new trv");
+  EXPECT_EQ(testing::ReadText(dir_ / "J.pf"), "1,CP, \r\n");
   EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "J.TRV", "J.pf"}));
 }
 
@@ -157,16 +141,16 @@ TEST_F(OutputSetTest, ACreateIfAbsentOutputKeepsAFileThatAppearedMeanwhile) {
   OutputSet set;
   set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("built");
   set.Add(P("J.obs"), Placement::kReplace).Write("obs");
-  Put(dir_ / "J.pf", "the user's");
+  testing::WriteText(dir_ / "J.pf", "the user's");
   const OutputSet::Committed done = set.Commit();
   EXPECT_EQ(done.placed, std::vector<std::string>{P("J.obs")});
   EXPECT_EQ(done.kept, std::vector<std::string>{P("J.pf")});
-  EXPECT_EQ(Slurp(dir_ / "J.pf"), "the user's");
+  EXPECT_EQ(testing::ReadText(dir_ / "J.pf"), "the user's");
   EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "J.pf"}));
 }
 
 TEST_F(OutputSetTest, AReplacedOutputKeepsItsPermissionsAndGroup) {
-  Put(dir_ / "J.obs", "old");
+  testing::WriteText(dir_ / "J.obs", "old");
   fs::permissions(dir_ / "J.obs", fs::perms(0640));
   const bool root = geteuid() == 0;
   if (root) {
@@ -184,12 +168,12 @@ TEST_F(OutputSetTest, AReplacedOutputKeepsItsPermissionsAndGroup) {
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
   }
-  EXPECT_EQ(Slurp(dir_ / "J.obs"), "new");
+  EXPECT_EQ(testing::ReadText(dir_ / "J.obs"), "new");
 }
 
 TEST_F(OutputSetTest, ASymbolicLinkIsWrittenThroughAndKept) {
   fs::create_directories(dir_ / "elsewhere");
-  Put(dir_ / "elsewhere" / "real.obs", "old");
+  testing::WriteText(dir_ / "elsewhere" / "real.obs", "old");
   fs::create_symlink("elsewhere/real.obs", dir_ / "J.obs");
   {
     OutputSet set;
@@ -197,7 +181,7 @@ TEST_F(OutputSetTest, ASymbolicLinkIsWrittenThroughAndKept) {
     set.Commit();
   }
   EXPECT_TRUE(fs::is_symlink(dir_ / "J.obs"));
-  EXPECT_EQ(Slurp(dir_ / "elsewhere" / "real.obs"), "new");
+  EXPECT_EQ(testing::ReadText(dir_ / "elsewhere" / "real.obs"), "new");
   EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "elsewhere"}));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "elsewhere"), fs::directory_iterator()), 1);
 }
@@ -215,16 +199,16 @@ TEST_F(OutputSetTest, TheLongestNameWorks) {
 }
 
 TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
-  Put(dir_ / ".polnex-dead0001.tmp", "left by a killed run");
-  Put(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
-  Put(dir_ / ".polnex-live0001.tmp", "being written");
-  Put(dir_ / ".polnex-notours.tmp", "not our name");
+  testing::WriteText(dir_ / ".polnex-dead0001.tmp", "left by a killed run");
+  testing::WriteText(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
+  testing::WriteText(dir_ / ".polnex-live0001.tmp", "being written");
+  testing::WriteText(dir_ / ".polnex-notours.tmp", "not our name");
   // As earlier versions named them: dead ones, one being written, and a name not theirs.
-  Put(dir_ / ".J.obs.tmp-Ab12Cd", "left by a killed run of an earlier version");
-  Put(dir_ / ".K.TRV.tmp-Ij56Kl", "another job's, left too");
-  Put(dir_ / ".J.obs.tmp-Ef34Gh", "an earlier version writing it now");
-  Put(dir_ / ".notes.txt.tmp-Mn78Op", "not an output's");
-  Put(dir_ / "J.obs", "old");
+  testing::WriteText(dir_ / ".J.obs.tmp-Ab12Cd", "left by a killed run of an earlier version");
+  testing::WriteText(dir_ / ".K.TRV.tmp-Ij56Kl", "another job's, left too");
+  testing::WriteText(dir_ / ".J.obs.tmp-Ef34Gh", "an earlier version writing it now");
+  testing::WriteText(dir_ / ".notes.txt.tmp-Mn78Op", "not an output's");
+  testing::WriteText(dir_ / "J.obs", "old");
   const int writer = open(P(".polnex-live0001.tmp").c_str(), O_RDONLY);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(flock(writer, LOCK_EX), 0);

@@ -6,37 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/file_error.h"
 #include "jobtool/job_description.h"
+#include "testing/file_text.h"
+#include "testing/recording_progress.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingProgress final : public ProgressSink {
- public:
-  void SetLabel(std::string_view label) override { labels.emplace_back(label); }
-  void SetPercent(float percent) override { last_percent = percent; }
-  std::vector<std::string> labels;
-  float last_percent = -1;
-};
-
 class ConversionRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Job MakeJob(const std::string& name, const std::string& description) {
     jobtool::WriteJob(jobtool::BuildJob(description), (dir_ / name).string());
     return DeriveJob((dir_ / (name + ".hvd")).string());
@@ -47,12 +32,6 @@ class ConversionRun : public ::testing::Test {
     options.RunSuffix = job.RunSuffix;
     return RunConversion(job, options, progress_, clock_);
   }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   std::vector<std::string> Entries() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
@@ -60,8 +39,9 @@ class ConversionRun : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
-  RecordingProgress progress_;
+  const testing::ScratchDir scratch_{"run"};
+  const fs::path& dir_ = scratch_.Path();
+  testing::RecordingProgress progress_;
   FixedClock clock_{LocalTime{2004, 3, 1, 14, 5, 9}};
 };
 
@@ -102,16 +82,17 @@ TEST_F(ConversionRun, WritesTheOutputsBesideTheJobAndReportsItsPhases) {
                                         "Converting Point Observations", "Writing Chains",
                                         "Conversion Complete"};
   EXPECT_EQ(progress_.labels, phases);
-  EXPECT_EQ(progress_.last_percent, 100);
+  ASSERT_FALSE(progress_.percents.empty());
+  EXPECT_EQ(progress_.percents.back(), 100);
 }
 
 TEST_F(ConversionRun, ASecondRunGivesTheSameOutput) {
   const Job job = MakeJob("SR12-A", kJobA);
   Convert(job);
-  const std::string obs = Slurp(job.ObsPath), trv = Slurp(job.TrvPath);
+  const std::string obs = testing::ReadText(job.ObsPath), trv = testing::ReadText(job.TrvPath);
   Convert(job);
-  EXPECT_EQ(Slurp(job.ObsPath), obs);
-  EXPECT_EQ(Slurp(job.TrvPath), trv);
+  EXPECT_EQ(testing::ReadText(job.ObsPath), obs);
+  EXPECT_EQ(testing::ReadText(job.TrvPath), trv);
 }
 
 TEST_F(ConversionRun, NothingOfOneJobReachesTheNext) {
@@ -119,37 +100,37 @@ TEST_F(ConversionRun, NothingOfOneJobReachesTheNext) {
   const Job b = MakeJob("B", kJobB);
   Convert(a);
   Convert(b);
-  const std::string obs = Slurp(b.ObsPath) + Slurp(b.TrvPath);
+  const std::string obs = testing::ReadText(b.ObsPath) + testing::ReadText(b.TrvPath);
   EXPECT_EQ(obs.find("SIXTH FROM JOB A"), std::string::npos);
   EXPECT_EQ(obs.find("EP"), std::string::npos);
   EXPECT_NE(obs.find("TREE"), std::string::npos);
   // And b alone gives the same files.
-  const std::string alone_obs = Slurp(b.ObsPath);
+  const std::string alone_obs = testing::ReadText(b.ObsPath);
   fs::remove(b.PfPath);
   Convert(b);
-  EXPECT_EQ(Slurp(b.ObsPath), alone_obs);
+  EXPECT_EQ(testing::ReadText(b.ObsPath), alone_obs);
 }
 
 TEST_F(ConversionRun, ObsOnlyLeavesAnExistingTrvFileAlone) {
   const Job job = MakeJob("J", kJobB);
-  std::ofstream(job.TrvPath, std::ios::binary) << "earlier TRV";
+  testing::WriteText(job.TrvPath, "earlier TRV");
   Convert(job, /*trv=*/false);
-  EXPECT_EQ(Slurp(job.TrvPath), "earlier TRV");
-  EXPECT_FALSE(Slurp(job.ObsPath).empty());
+  EXPECT_EQ(testing::ReadText(job.TrvPath), "earlier TRV");
+  EXPECT_FALSE(testing::ReadText(job.ObsPath).empty());
 }
 
 TEST_F(ConversionRun, AnEmptyRawFileStillGivesHeadersAndChains) {
   const Job job = MakeJob("J", "hvd-bytes\npoint 1 \"+EP\"\npoint 2 \"EP\"\n");
   Convert(job);
-  const std::string obs = Slurp(job.ObsPath);
+  const std::string obs = testing::ReadText(job.ObsPath);
   EXPECT_NE(obs.find("H 99 USING POLNEX.EXE VERSION 4.2.6\r\n"), std::string::npos);
   EXPECT_NE(obs.find("R 99 CHAIN DATA STARTS HERE\r\nF 00 EP-99"), std::string::npos) << obs;
-  EXPECT_NE(Slurp(job.TrvPath).find("BB,0 00 00NA\r\nCB,0 00 00NA\r\n"), std::string::npos);
+  EXPECT_NE(testing::ReadText(job.TrvPath).find("BB,0 00 00NA\r\nCB,0 00 00NA\r\n"), std::string::npos);
 }
 
 TEST_F(ConversionRun, AMissingRawFileFailsBeforeAnythingIsWritten) {
   const Job job = DeriveJob((dir_ / "GONE.hvd").string());
-  std::ofstream(job.ObsPath, std::ios::binary) << "earlier OBS";
+  testing::WriteText(job.ObsPath, "earlier OBS");
   try {
     Convert(job);
     FAIL() << "a job without its raw file is no conversion";
@@ -157,7 +138,7 @@ TEST_F(ConversionRun, AMissingRawFileFailsBeforeAnythingIsWritten) {
     EXPECT_EQ(e.Path(), job.HvdPath);
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"GONE.obs"});
-  EXPECT_EQ(Slurp(job.ObsPath), "earlier OBS");
+  EXPECT_EQ(testing::ReadText(job.ObsPath), "earlier OBS");
 }
 
 TEST_F(ConversionRun, APartialLastRecordIsAWarning) {
@@ -176,7 +157,7 @@ TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
   const Job job = DeriveJob((dir_ / "LOWER.hvd").string());
   Convert(job);
   // The outputs take the job's name as its files spell it.
-  EXPECT_NE(Slurp((dir_ / "lower.obs").string()).find("TREE"), std::string::npos);
+  EXPECT_NE(testing::ReadText((dir_ / "lower.obs").string()).find("TREE"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ / "lower.pf"));
   EXPECT_FALSE(fs::exists(dir_ / "LOWER.obs"));
   EXPECT_FALSE(fs::exists(dir_ / "LOWER.pf"));
@@ -202,7 +183,7 @@ TEST_F(ConversionRun, NamesFromTheFileSystemAreWrittenInTheWindowsCodePage) {
                                     "sideshot 1001 ht 5.00 hz 45.3000 za 91.1520 sd 45.678\n"
                                     "point 3 \"+EP\"\npoint 1001 \"-EP\"\n");
     const RunResult result = Convert(job);
-    const std::string obs = Slurp(job.ObsPath), trv = Slurp(job.TrvPath);
+    const std::string obs = testing::ReadText(job.ObsPath), trv = testing::ReadText(job.TrvPath);
     const std::string suffix = std::string(c.in_output).substr(std::string(c.in_output).rfind('-'));
     EXPECT_NE(obs.find(std::string("TRANSLATED FROM: ") + c.in_output + ".HVD"), std::string::npos) << obs;
     EXPECT_NE(trv.find(std::string("TRANSLATED FROM: ") + c.in_output), std::string::npos) << trv;

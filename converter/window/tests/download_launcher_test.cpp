@@ -7,34 +7,23 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "files/file_error.h"
 
-#include "testing/temp_dir.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
 
 namespace fs = std::filesystem;
 
-using shell::testing::TempDir;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using testing::ReadText;
+using testing::ScratchDir;
+using testing::WriteText;
 
 // Waits a bounded time for a file the stand-in program writes.
 bool WaitForFile(const fs::path& path) {
@@ -86,7 +75,7 @@ TEST(DownloadPathsTest, AppendsNamesToTheDirectoriesAsTheyStand) {
 }
 
 TEST(EnsureProjectSettingsTest, CopiesOnlyWhenMissingAndKeepsAnExistingCopy) {
-  TempDir temp;
+  ScratchDir temp;
   const std::string comm_dir = temp.Dir("pavlux");
   const std::string project_dir = temp.Dir("job");
   WriteText(comm_dir + "field.pvx", "port=COM1\r\nmode=server\r\n");
@@ -103,7 +92,7 @@ TEST(EnsureProjectSettingsTest, CopiesOnlyWhenMissingAndKeepsAnExistingCopy) {
 }
 
 TEST(EnsureProjectSettingsTest, MissingSourceIsAnErrorAndLeavesNoCopy) {
-  TempDir temp;
+  ScratchDir temp;
   const std::string project_dir = temp.Dir("job");
   const DownloadPaths paths = DownloadPathsFor({temp.Dir("pavlux"), "server.pvx", project_dir});
   try {
@@ -121,7 +110,7 @@ TEST(DownLoadTest, StartsTheProgramWithTheSettingsPathAsOneArgumentWithoutWaitin
       "SR12", "Job Folder 12", "a;b & $HOME 'q' \"dq\" `x` *"};
   for (const std::string& folder : project_folders) {
     SCOPED_TRACE(folder);
-    TempDir temp;
+    ScratchDir temp;
     const std::string comm_dir = temp.Dir("pavlux program");
     const std::string project_dir = temp.Dir(folder);
     WriteText(comm_dir + "server.pvx", "mode=server\r\n");
@@ -140,7 +129,7 @@ TEST(DownLoadTest, StartsTheProgramWithTheSettingsPathAsOneArgumentWithoutWaitin
 }
 
 TEST(DownLoadTest, AProgramThatCannotStartIsAnErrorNamingIt) {
-  TempDir temp;
+  ScratchDir temp;
   const std::string comm_dir = temp.Dir("pavlux");
   const std::string project_dir = temp.Dir("job");
   WriteText(comm_dir + "server.pvx", "mode=server\r\n");

@@ -8,6 +8,7 @@
 
 #include "core/progress.h"
 #include "testing/feature_test_support.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex {
 namespace {
@@ -20,7 +21,7 @@ using testing::WriteText;
 // A job folder; each visit of the page loads the grid from its files.
 class FeatureEditorFiles : public ::testing::Test {
  protected:
-  void SetUp() override { stem_ = testing::FreshDir() + "SR12-A"; }
+  void SetUp() override { stem_ = scratch_.Dir() + "SR12-A"; }
 
   std::string PfPath() const { return stem_ + ".pf"; }
   std::string CtxPath() const { return stem_ + ".CTX"; }
@@ -41,6 +42,7 @@ class FeatureEditorFiles : public ::testing::Test {
     return rows;
   }
 
+  const testing::ScratchDir scratch_{"feature_editor"};
   std::string stem_;
   NoProgress progress_;
   FeatureEditor editor_;

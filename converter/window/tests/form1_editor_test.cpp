@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fake_view.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 #include "window/form1.h"
 
 namespace polnex::shell {
@@ -24,17 +24,8 @@ using testing::FakeView;
 
 constexpr const char* kNoFeatures = "Cannot view the data without converting it first. ^_^";
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using polnex::testing::ReadText;
+using polnex::testing::WriteText;
 
 const FixedClock kClock(LocalTime{2026, 3, 14, 9, 30, 0});
 
@@ -43,9 +34,6 @@ const FixedClock kClock(LocalTime{2026, 3, 14, 9, 30, 0});
 class Form1Editor : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "polnex-editor-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::create_directories(root_ / "install");
     fs::create_directories(root_ / "comm");
     fs::create_directories(root_ / "road jobs");
@@ -55,16 +43,11 @@ class Form1Editor : public ::testing::Test {
       fs::copy_file(std::string(POLNEX_SOURCE_DIR) + "/examples/SR12-A" + ext,
                     job_dir_ + "SR12-A" + ext);
     }
-    WriteFile(root_ / "install" / "polnex.ini",
+    WriteText(root_ / "install" / "polnex.ini",
               "/jobs/last/\r\n" + comm_dir_ + "\r\nfield.pvx\r\n");
     form_.Form_Load();
     view_.messages.clear();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   void ChooseJob() {
     view_.dialog_answers = {job_dir_ + "SR12-A.hvd"};
     form_.GetFile_Click();
@@ -86,7 +69,8 @@ class Form1Editor : public ::testing::Test {
             view_.texts.at(ControlId::ComText1)};
   }
 
-  fs::path root_;
+  const polnex::testing::ScratchDir scratch_{"polnex-editor"};
+  const fs::path& root_ = scratch_.Path();
   std::string job_dir_, comm_dir_;
   FakeView view_;
   Form1 form_{view_,
@@ -131,7 +115,7 @@ TEST_F(Form1Editor, DoneShowsTheFirstPageAndTheEditsReachTheNextConversion) {
   ChooseJob();
   view_.messages.clear();
   form_.Convert_Click();
-  EXPECT_NE(ReadFile(ObsPath()).find("O 00 S1005                     P +1 TREE\r\nO 99 OAK\r\n"),
+  EXPECT_NE(ReadText(ObsPath()).find("O 00 S1005                     P +1 TREE\r\nO 99 OAK\r\n"),
             std::string::npos);
 
   form_.TabStrip1_Click(2);
@@ -143,7 +127,7 @@ TEST_F(Form1Editor, DoneShowsTheFirstPageAndTheEditsReachTheNextConversion) {
   EXPECT_EQ(view_.marked_tab, 1);
 
   form_.Convert_Click();
-  const std::string obs = ReadFile(ObsPath());
+  const std::string obs = ReadText(ObsPath());
   EXPECT_NE(obs.find("O 00 S1005                     P +1 MAPLE\r\nO 99 LEANING, TWO TRUNKS\r\n"),
             std::string::npos)
       << obs;
@@ -162,8 +146,8 @@ TEST_F(Form1Editor, AShiftPressBlanksTheRowUnderTheMouseAndTheBoxesFollow) {
   form_.PointGrid1_MouseDown(row, true, false, false);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{" ", " ", " "}));
   form_.Command1_Click();
-  EXPECT_NE(ReadFile(PfPath()).find("\r\n , , \r\n"), std::string::npos);
-  EXPECT_EQ(ReadFile(PfPath()).find("SIGN"), std::string::npos);
+  EXPECT_NE(ReadText(PfPath()).find("\r\n , , \r\n"), std::string::npos);
+  EXPECT_EQ(ReadText(PfPath()).find("SIGN"), std::string::npos);
 }
 
 TEST_F(Form1Editor, BackOnTheFirstPageTheFileBoxShowsTheFolderLine1WillHold) {
@@ -198,7 +182,7 @@ TEST_F(Form1Editor, AfterALeaveAndAReturnTheBoxesStillShowTheRowTypingChanges) {
   EXPECT_EQ(Boxes(), chosen);
   form_.GridText1_Change(chosen[1] + "X");
   form_.Command1_Click();
-  EXPECT_NE(ReadFile(PfPath()).find("1006 ," + chosen[1] + "X,"), std::string::npos) << ReadFile(PfPath());
+  EXPECT_NE(ReadText(PfPath()).find("1006 ," + chosen[1] + "X,"), std::string::npos) << ReadText(PfPath());
 }
 
 TEST_F(Form1Editor, DoneSavesIntoTheJobTheGridWasReadFromEvenAfterAnotherIsDropped) {
@@ -210,13 +194,13 @@ TEST_F(Form1Editor, DoneSavesIntoTheJobTheGridWasReadFromEvenAfterAnotherIsDropp
   form_.Form_DragDrop(other);
   EXPECT_EQ(form_.State().job.PfPath, job_dir_ + "SR13-B.pf");
   form_.Command1_Click();
-  EXPECT_NE(ReadFile(PfPath()).find("1005 ,MAPLE,"), std::string::npos);
+  EXPECT_NE(ReadText(PfPath()).find("1005 ,MAPLE,"), std::string::npos);
   EXPECT_FALSE(fs::exists(job_dir_ + "SR13-B.pf"));
 }
 
 TEST_F(Form1Editor, AJobChosenInAnotherCaseEditsTheUsersFeatureFile) {
   // The user's corrected SR12-A.pf; the job is then chosen as sr12-a.hvd.
-  WriteFile(PfPath(), "1005,MAPLE,LEANING\r\n");
+  WriteText(PfPath(), "1005,MAPLE,LEANING\r\n");
   view_.dialog_answers = {job_dir_ + "sr12-a.hvd"};
   form_.GetFile_Click();
   form_.TabStrip1_Click(2);
@@ -226,7 +210,7 @@ TEST_F(Form1Editor, AJobChosenInAnotherCaseEditsTheUsersFeatureFile) {
   form_.ComText1_Change("UPRIGHT");
   form_.Command1_Click();
 
-  EXPECT_EQ(ReadFile(PfPath()), "1005,MAPLE,UPRIGHT\r\n");
+  EXPECT_EQ(ReadText(PfPath()), "1005,MAPLE,UPRIGHT\r\n");
   EXPECT_FALSE(fs::exists(job_dir_ + "sr12-a.pf"));
 }
 
@@ -234,7 +218,7 @@ TEST_F(Form1Editor, HeadingClicksSortTheViewWhileDoneKeepsTheFileOrder) {
   ChooseJob();
   form_.TabStrip1_Click(2);
   form_.Command1_Click();
-  const std::string file_order = ReadFile(PfPath());
+  const std::string file_order = ReadText(PfPath());
 
   form_.TabStrip1_Click(2);
   struct Step {
@@ -250,7 +234,7 @@ TEST_F(Form1Editor, HeadingClicksSortTheViewWhileDoneKeepsTheFileOrder) {
   }
   form_.PointGrid1_HeadClick(1);
   form_.Command1_Click();
-  EXPECT_EQ(ReadFile(PfPath()), file_order);
+  EXPECT_EQ(ReadText(PfPath()), file_order);
 }
 
 TEST_F(Form1Editor, FindAndReplaceShowTheirRowInTheBoxes) {
@@ -262,7 +246,7 @@ TEST_F(Form1Editor, FindAndReplaceShowTheirRowInTheBoxes) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"1005 ", "TREE", "White Oak"}));
   EXPECT_EQ(form_.ReplaceAll("IRON PIN", "IRON ROD", true), 2u);
   form_.Command1_Click();
-  const std::string pf = ReadFile(PfPath());
+  const std::string pf = ReadText(PfPath());
   EXPECT_NE(pf.find("1005 ,TREE,White Oak\r\n"), std::string::npos);
   EXPECT_NE(pf.find("1 ,CP,IRON ROD\r\n"), std::string::npos);
 }
@@ -283,7 +267,7 @@ TEST_F(Form1Editor, AFileThatCannotBeReadOrWrittenIsReportedAndThePageStays) {
 }
 
 TEST_F(Form1Editor, DownloadBeforeAnyChoiceCopiesAndStartsNothing) {
-  WriteFile(comm_dir_ + "field.pvx", "mode=server\r\n");
+  WriteText(comm_dir_ + "field.pvx", "mode=server\r\n");
   const fs::path here = fs::current_path();
   fs::current_path(root_);
   form_.DownLoad_Click();
@@ -315,7 +299,7 @@ TEST_F(Form1Editor, DownloadWithoutTheProgramsFolderNamesTheSettingsFile) {
     if (c.content.empty()) {
       fs::remove(settings);
     } else {
-      WriteFile(settings, c.content);
+      WriteText(settings, c.content);
     }
     FakeView view;
     Form1 form(view, [this](const std::string&) { return (root_ / "install").string(); }, &kClock);
@@ -331,13 +315,13 @@ TEST_F(Form1Editor, DownloadWithoutTheProgramsFolderNamesTheSettingsFile) {
 
 TEST_F(Form1Editor, DownloadStartsTheProgramOnTheProjectsSettingsCopy) {
   // Before a stand-in program is there, the click reports the program's path.
-  WriteFile(comm_dir_ + "field.pvx", "mode=server\r\n");
+  WriteText(comm_dir_ + "field.pvx", "mode=server\r\n");
   ChooseJob();
   form_.DownLoad_Click();
   ASSERT_EQ(view_.messages.size(), 1u);
   EXPECT_NE(view_.messages[0].find(comm_dir_ + "pavlux.exe"), std::string::npos);
 
-  WriteFile(comm_dir_ + "pavlux.exe",
+  WriteText(comm_dir_ + "pavlux.exe",
             "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/argv.tmp\"\n"
             "mv \"$(dirname \"$0\")/argv.tmp\" \"$(dirname \"$0\")/argv.txt\"\n");
   fs::permissions(comm_dir_ + "pavlux.exe", fs::perms::owner_all, fs::perm_options::add);
@@ -347,8 +331,8 @@ TEST_F(Form1Editor, DownloadStartsTheProgramOnTheProjectsSettingsCopy) {
   for (int i = 0; i < 1000 && !fs::exists(argv); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(ReadFile(argv), "1|" + job_dir_ + "server.pvx|");
-  EXPECT_EQ(ReadFile(job_dir_ + "server.pvx"), "mode=server\r\n");
+  EXPECT_EQ(ReadText(argv), "1|" + job_dir_ + "server.pvx|");
+  EXPECT_EQ(ReadText(job_dir_ + "server.pvx"), "mode=server\r\n");
   EXPECT_EQ(view_.texts.at(ControlId::Plabel),
             "Communications program started: " + comm_dir_ + "pavlux.exe");
 }

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,8 @@
 #include "window/help_text.h"
 #include "window/settings_file.h"
 
-#include "testing/temp_dir.h"
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex::shell {
 namespace {
@@ -28,22 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeView;
 
-using testing::TempDir;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using polnex::testing::ReadText;
+using polnex::testing::WriteText;
+using polnex::testing::ScratchDir;
 
 long LineCount(const std::string& path) {
-  const std::string text = ReadFile(path);
+  const std::string text = ReadText(path);
   return std::count(text.begin(), text.end(), '\n');
 }
 
@@ -63,12 +52,12 @@ constexpr const char* kNoVariable =
 // Start-up and shutdown
 
 TEST(Form1Load, InstallDirWithAndWithoutTrailingSeparatorUsesTheSameSettingsFile) {
-  TempDir install;
+  ScratchDir install;
   const std::string with = install.Dir();
   const std::string without = with.substr(0, with.size() - 1);
   for (const std::string& value : {with, without}) {
     SCOPED_TRACE(value);
-    WriteFile(install / "polnex.ini", "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
+    WriteText(install / "polnex.ini", "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
     FakeView view;
     Form1 form(view, InstallDirIs(value), &kClock);
     form.Form_Load();
@@ -82,7 +71,7 @@ TEST(Form1Load, InstallDirWithAndWithoutTrailingSeparatorUsesTheSameSettingsFile
 
     // No file chosen in this session: line 1 is written empty.
     form.Form_Unload();
-    EXPECT_EQ(ReadFile(with + "polnex.ini"), "\r\n/opt/comm/\r\nserver.pvx\r\n");
+    EXPECT_EQ(ReadText(with + "polnex.ini"), "\r\n/opt/comm/\r\nserver.pvx\r\n");
   }
 }
 
@@ -100,8 +89,8 @@ TEST(Form1Load, MissingVariableIsReportedAndTheRootDirectoryIsUsed) {
 }
 
 TEST(Form1Load, ReadsTheProcessEnvironment) {
-  TempDir install;
-  WriteFile(install / "polnex.ini", "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
+  ScratchDir install;
+  WriteText(install / "polnex.ini", "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
 
   ASSERT_EQ(setenv(kInstallDirVariable, (install / "").c_str(), 1), 0);
   {
@@ -123,8 +112,8 @@ TEST(Form1Load, ReadsTheProcessEnvironment) {
 }
 
 TEST(Form1Settings, RoundTripKeepsLines2And3AndTakesLine1FromTheLastSelection) {
-  TempDir install;
-  WriteFile(install / "polnex.ini", "/old/project/\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
+  ScratchDir install;
+  WriteText(install / "polnex.ini", "/old/project/\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
   FakeView view;
   Form1 form(view, InstallDirIs(install.Dir()), &kClock);
   form.Form_Load();
@@ -138,7 +127,7 @@ TEST(Form1Settings, RoundTripKeepsLines2And3AndTakesLine1FromTheLastSelection) {
   form.GetFile_Click();
   form.GetFile_Click();
   form.Form_Unload();
-  EXPECT_EQ(ReadFile(install / "polnex.ini"), last + "\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
+  EXPECT_EQ(ReadText(install / "polnex.ini"), last + "\r\n/opt/comm, v2/\r\nserver.pvx\r\n");
 
   // And the next start reads back what was written.
   FakeView next_view;
@@ -164,10 +153,10 @@ TEST(Form1Settings, LinesAreReadWholeWithOnePairOfQuotesDropped) {
       {"/a/\r\n/b/\r\n", {"/a/", "/b/", ""}, 2},
       {"", {"", "", ""}, 0},
   };
-  TempDir dir;
+  ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
-    WriteFile(dir / "polnex.ini", c.content);
+    WriteText(dir / "polnex.ini", c.content);
     const Settings settings = ReadSettingsFile(dir / "polnex.ini");
     EXPECT_EQ(settings.lines, c.lines);
     EXPECT_EQ(settings.lines_read, c.lines_read);
@@ -178,7 +167,7 @@ TEST(Form1Settings, MissingFileIsReportedStartUpFinishesAndShutdownNeverCreatesI
   // Also with the variable empty: the root folder's settings file is not made either.
   for (const bool variable_set : {true, false}) {
     SCOPED_TRACE(variable_set);
-    TempDir install;
+    ScratchDir install;
     FakeView view;
     Form1 form(view, InstallDirIs(variable_set ? install.Dir() : ""), &kClock);
     form.Form_Load();
@@ -207,8 +196,8 @@ TEST(Form1Settings, MissingFileIsReportedStartUpFinishesAndShutdownNeverCreatesI
 }
 
 TEST(Form1Settings, ShortFileIsReportedAndKeepsTheValuesItHolds) {
-  TempDir install;
-  WriteFile(install / "polnex.ini", "/p/\r\n/opt/comm/\r\n");
+  ScratchDir install;
+  WriteText(install / "polnex.ini", "/p/\r\n/opt/comm/\r\n");
   FakeView view;
   Form1 form(view, InstallDirIs(install.Dir()), &kClock);
   form.Form_Load();
@@ -225,12 +214,12 @@ TEST(Form1Settings, ShortFileIsReportedAndKeepsTheValuesItHolds) {
 
   // Left as it is, so the next start reports it again.
   form.Form_Unload();
-  EXPECT_EQ(ReadFile(install / "polnex.ini"), "/p/\r\n/opt/comm/\r\n");
+  EXPECT_EQ(ReadText(install / "polnex.ini"), "/p/\r\n/opt/comm/\r\n");
 }
 
 TEST(Form1Settings, UnwritableSettingsFileIsReportedAtShutdownOnce) {
-  TempDir install;
-  WriteFile(install / "polnex.ini", "/p/\r\n/opt/comm/\r\nserver.pvx\r\n");
+  ScratchDir install;
+  WriteText(install / "polnex.ini", "/p/\r\n/opt/comm/\r\nserver.pvx\r\n");
   FakeView view;
   Form1 form(view, InstallDirIs(install.Dir()), &kClock);
   form.Form_Load();
@@ -250,8 +239,8 @@ TEST(Form1Settings, UnwritableSettingsFileIsReportedAtShutdownOnce) {
 // Help text
 
 TEST(Form1Help, StartUpFillsTheHelpListWithEveryLineInOrder) {
-  TempDir install;
-  WriteFile(install / "polnex.ini", "\r\n\r\n\r\n");
+  ScratchDir install;
+  WriteText(install / "polnex.ini", "\r\n\r\n\r\n");
   FakeView view;
   Form1 form(view, InstallDirIs(install.Dir()), &kClock);
   form.Form_Load();
@@ -385,7 +374,7 @@ TEST(Form1GetFile, DerivesTheJobFromTheChosenName) {
       {"/jobs.v2/SURVEY", "/jobs.v2/SURVEY", "/jobs.v2/", "SURVEY", "-99"},
   };
   // The folders exist: the dialog takes no name in a folder that does not.
-  TempDir root;
+  ScratchDir root;
   for (const char* folder : {"jobs", "JOB-2", "jobs.v2"}) root.Dir(folder);
   const std::string top = root / "";
   for (const Case& c : cases) {
@@ -413,7 +402,7 @@ TEST(Form1GetFile, DerivesTheJobFromTheChosenName) {
 }
 
 TEST(Form1GetFile, ARunSuffixFromAFileNameIsWindows1252LikeTheOutputs) {
-  TempDir jobs;
+  ScratchDir jobs;
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   view.dialog_answers = {jobs / "SR12-\xC3\x89.hvd", jobs / "SR12-\xD0\x96.hvd"};  // É, then Ж
@@ -425,7 +414,7 @@ TEST(Form1GetFile, ARunSuffixFromAFileNameIsWindows1252LikeTheOutputs) {
 }
 
 TEST(Form1GetFile, DialogGetsTheFiltersTheFileNameBoxAndTheLastName) {
-  TempDir jobs;
+  ScratchDir jobs;
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   view.texts[ControlId::file1] = jobs.Dir();
@@ -469,7 +458,7 @@ TEST(Form1GetFile, TakesTheFieldCodesAtTheMomentOfSelection) {
 }
 
 TEST(Form1GetFile, CancelChangesNothing) {
-  TempDir jobs;
+  ScratchDir jobs;
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   view.dialog_answers = {jobs / "SR12-A.hvd", std::nullopt};
@@ -495,7 +484,7 @@ TEST(Form1GetFile, CancelChangesNothing) {
 }
 
 TEST(Form1GetFile, TheDialogRefusesWhatCannotNameAJob) {
-  TempDir jobs;
+  ScratchDir jobs;
   fs::create_directory(jobs / "sub");
   struct Case {
     std::string chosen;
@@ -532,7 +521,7 @@ TEST(Form1GetFile, TheDialogRefusesWhatCannotNameAJob) {
 }
 
 TEST(Form1GetFile, AJobFileDroppedOnTheWindowIsChosenAsInTheDialog) {
-  TempDir jobs;
+  ScratchDir jobs;
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   form.Form_DragDrop(jobs / "notes.txt");
@@ -557,13 +546,13 @@ TEST(Form1GetFile, AJobFileDroppedOnTheWindowIsChosenAsInTheDialog) {
 }
 
 TEST(Form1GetFile, SelectionTouchesNoFile) {
-  TempDir jobs;
-  WriteFile(jobs / "SR12-A.obs", "earlier output\r\n");
+  ScratchDir jobs;
+  WriteText(jobs / "SR12-A.obs", "earlier output\r\n");
   FakeView view;
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   view.dialog_answers = {jobs / "SR12-A.hvd"};
   form.GetFile_Click();
-  EXPECT_EQ(ReadFile(jobs / "SR12-A.obs"), "earlier output\r\n");
+  EXPECT_EQ(ReadText(jobs / "SR12-A.obs"), "earlier output\r\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(jobs / "")) {
     names.push_back(entry.path().filename().string());
@@ -578,13 +567,13 @@ TEST(Form1GetFile, SelectionTouchesNoFile) {
 class Form1Convert : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(install_ / "polnex.ini", "\r\n/opt/comm/\r\nserver.pvx\r\n");
+    WriteText(install_ / "polnex.ini", "\r\n/opt/comm/\r\nserver.pvx\r\n");
     form_.Form_Load();
     view_.messages.clear();
     view_.log.clear();
   }
 
-  static void CopyExampleJob(const TempDir& to) {
+  static void CopyExampleJob(const ScratchDir& to) {
     for (const char* ext : {".HVD", ".CTX", ".RTX"}) {
       fs::copy_file(std::string(POLNEX_SOURCE_DIR) + "/examples/SR12-A" + ext,
                     to / (std::string("SR12-A") + ext));
@@ -600,7 +589,7 @@ class Form1Convert : public ::testing::Test {
     return {view_.log.begin() + static_cast<std::ptrdiff_t>(start), view_.log.end()};
   }
 
-  TempDir install_;
+  ScratchDir install_;
   FakeView view_;
   Form1 form_{view_, InstallDirIs(install_.Dir()), &kClock};
 };
@@ -632,7 +621,7 @@ TEST_F(Form1Convert, GivesTheSameFilesAsADirectRunWithTheSameOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir through_window, direct;
+    ScratchDir through_window, direct;
     CopyExampleJob(through_window);
     CopyExampleJob(direct);
 
@@ -658,16 +647,16 @@ TEST_F(Form1Convert, GivesTheSameFilesAsADirectRunWithTheSameOptions) {
       const std::string name = std::string("SR12-A") + ext;
       ASSERT_EQ(fs::exists(through_window / name), fs::exists(direct / name));
       if (fs::exists(direct / name)) {
-        EXPECT_EQ(ReadFile(through_window / name), ReadFile(direct / name));
+        EXPECT_EQ(ReadText(through_window / name), ReadText(direct / name));
       }
     }
     EXPECT_EQ(fs::exists(through_window / "SR12-A.TRV"), !c.obs_only);
-    EXPECT_FALSE(ReadFile(through_window / "SR12-A.obs").empty());
+    EXPECT_FALSE(ReadText(through_window / "SR12-A.obs").empty());
   }
 }
 
 TEST_F(Form1Convert, ProgressReachesConversionCompleteWithInputLockedThroughout) {
-  TempDir jobs;
+  ScratchDir jobs;
   CopyExampleJob(jobs);
   Choose(jobs / "SR12-A.hvd");
   form_.Convert_Click();
@@ -705,7 +694,7 @@ TEST_F(Form1Convert, ProgressReachesConversionCompleteWithInputLockedThroughout)
 }
 
 TEST_F(Form1Convert, WarningsOfTheRunAreShownWithTheCompletion) {
-  TempDir jobs;
+  ScratchDir jobs;
   jobtool::WriteJob(jobtool::BuildJob("setup 1 ht 5\n"
                                       "hvd-bytes 0102030405\n"
                                       "point 1 \"CP\"\n"),
@@ -720,7 +709,7 @@ TEST_F(Form1Convert, WarningsOfTheRunAreShownWithTheCompletion) {
 }
 
 TEST_F(Form1Convert, TheCompletionListsEveryFileWritten) {
-  TempDir jobs;
+  ScratchDir jobs;
   CopyExampleJob(jobs);
   Choose(jobs / "SR12-A.hvd");
   view_.set[ControlId::OptionOBS] = false;
@@ -761,7 +750,7 @@ TEST(Form1Completion, ManyWarningsAreListedUpToADozenAndTheRestCounted) {
 }
 
 TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
-  TempDir jobs;
+  ScratchDir jobs;
   Choose(jobs / "SR12-A.hvd");
   form_.Convert_Click();
   ASSERT_EQ(view_.messages.size(), 1u);
@@ -782,7 +771,7 @@ TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
 }
 
 TEST_F(Form1Convert, AWindowClosedDuringTheRunClosesWhenTheRunEnds) {
-  TempDir jobs;
+  ScratchDir jobs;
   CopyExampleJob(jobs);
   Choose(jobs / "SR12-A.hvd");
   bool closed_at_once = true;
@@ -796,18 +785,18 @@ TEST_F(Form1Convert, AWindowClosedDuringTheRunClosesWhenTheRunEnds) {
   const auto message = std::find(view_.log.begin(), view_.log.end(), "message:" + view_.messages[0]);
   EXPECT_LT(message, std::find(view_.log.begin(), view_.log.end(), "closed"));
   // Shut down as usual: the settings file holds the job's folder.
-  EXPECT_EQ(ReadFile(install_ / "polnex.ini"), jobs.Dir() + "\r\n/opt/comm/\r\nserver.pvx\r\n");
+  EXPECT_EQ(ReadText(install_ / "polnex.ini"), jobs.Dir() + "\r\n/opt/comm/\r\nserver.pvx\r\n");
 }
 
 TEST_F(Form1Convert, WithoutACloseTheWindowStaysOpenAndAClosingWindowClosesAtOnce) {
-  TempDir jobs;
+  ScratchDir jobs;
   CopyExampleJob(jobs);
   Choose(jobs / "SR12-A.hvd");
   form_.Convert_Click();
   EXPECT_FALSE(view_.closed);
   EXPECT_EQ(view_.focus, ControlId::Convert);
   EXPECT_TRUE(form_.Form_QueryUnload());
-  EXPECT_EQ(ReadFile(install_ / "polnex.ini"), jobs.Dir() + "\r\n/opt/comm/\r\nserver.pvx\r\n");
+  EXPECT_EQ(ReadText(install_ / "polnex.ini"), jobs.Dir() + "\r\n/opt/comm/\r\nserver.pvx\r\n");
 }
 
 // ---------------------------------------------------------------------------------

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "testing/file_text.h"
+#include "testing/scratch_dir.h"
 
 namespace polnex::jobtool {
 namespace {
@@ -241,23 +242,16 @@ TEST(JobDescriptionTest, ErrorsNameTheirLine) {
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(JobDescriptionTest, WriteJobWritesOnlyTheFilesMade) {
-  const std::string stem = ::testing::TempDir() + "jobtool_write_test";
-  for (const char* ext : {".HVD", ".CTX", ".RTX"}) std::remove((stem + ext).c_str());
+  const polnex::testing::ScratchDir scratch("jobtool_write");
+  const std::string stem = scratch / "job";
 
   WriteJob(BuildJob("setup 1001 ht 1.5\npoint 1001 \"EP\"\n"), stem);
-  EXPECT_EQ(ReadFile(stem + ".HVD").size(), 18u);
-  EXPECT_EQ(ReadFile(stem + ".CTX").size(), 210u);
+  EXPECT_EQ(polnex::testing::ReadText(stem + ".HVD").size(), 18u);
+  EXPECT_EQ(polnex::testing::ReadText(stem + ".CTX").size(), 210u);
   EXPECT_FALSE(std::ifstream(stem + ".RTX").is_open());
 
-  EXPECT_THROW(WriteJob(BuildJob("setup 1"), ::testing::TempDir() + "no/such/dir/job"),
-               std::runtime_error);
-  for (const char* ext : {".HVD", ".CTX"}) std::remove((stem + ext).c_str());
+  EXPECT_THROW(WriteJob(BuildJob("setup 1"), scratch / "no/such/dir/job"), std::runtime_error);
 }
 
 }  // namespace

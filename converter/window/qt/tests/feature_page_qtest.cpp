@@ -14,7 +14,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -24,32 +23,34 @@
 #include "window/qt/main_window.h"
 
 #include "qt_dialogs.h"
+#include "scratch_paths.h"
 
 using polnex::FeatureEditor;
 using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
 using polnex::shell::testing::ChooseJobFile;
+using polnex::shell::testing::QtPath;
+using polnex::shell::testing::ReadBytes;
+using polnex::shell::testing::ScratchDir;
 using polnex::shell::testing::WhenModal;
+using polnex::shell::testing::WriteBytes;
 
 class FeaturePageTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir install_;
-  QTemporaryDir jobs_;
+  const ScratchDir install_{"qt_feature_page_install"};
+  const ScratchDir jobs_{"qt_feature_page_jobs"};
   std::unique_ptr<MainWindow> window_;
 
   QTableWidget* Table() const { return window_->Features()->Table(); }
   QLineEdit* Box(ControlId id) const { return static_cast<QLineEdit*>(window_->Widget(id)); }
   QTabBar* Tabs() const { return window_->TabStrip()->tabBar(); }
-  QString PfPath() const { return jobs_.filePath("SR12-A.pf"); }
+  QString PfPath() const { return QtPath(jobs_, "SR12-A.pf"); }
 
-  QByteArray ReadPf() const {
-    QFile file(PfPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray ReadPf() const { return ReadBytes(PfPath()); }
 
-  void ChooseExampleJob() { ChooseJobFile(*window_, jobs_.filePath("SR12-A.hvd")); }
+  void ChooseExampleJob() { ChooseJobFile(*window_, QtPath(jobs_, "SR12-A.hvd")); }
 
   void ClickTab(int index) { QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center()); }
 
@@ -74,17 +75,14 @@ class FeaturePageTest : public QObject {
 
  private slots:
   void init() {
-    QFile settings(install_.filePath("polnex.ini"));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
-    settings.close();
+    WriteBytes(QtPath(install_, "polnex.ini"), "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
     QFile::remove(PfPath());
     for (const char* ext : {".HVD", ".CTX", ".RTX"}) {
-      const QString target = jobs_.filePath(QStringLiteral("SR12-A") + ext);
+      const QString target = QtPath(jobs_, QStringLiteral("SR12-A") + ext);
       QFile::remove(target);
       QVERIFY(QFile::copy(QStringLiteral(POLNEX_SOURCE_DIR "/examples/SR12-A") + ext, target));
     }
-    const std::string dir = install_.path().toStdString() + "/";
+    const std::string dir = install_.Dir();
     window_ = std::make_unique<MainWindow>([dir](const std::string& name) {
       return name == polnex::shell::kInstallDirVariable ? dir : std::string();
     });

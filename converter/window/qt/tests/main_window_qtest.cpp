@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -34,11 +33,16 @@
 #include "window/qt/main_window.h"
 
 #include "qt_dialogs.h"
+#include "scratch_paths.h"
 
 using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
 using polnex::shell::testing::ChooseJobFile;
+using polnex::shell::testing::QtPath;
+using polnex::shell::testing::ReadBytes;
+using polnex::shell::testing::ScratchDir;
 using polnex::shell::testing::WhenModal;
+using polnex::shell::testing::WriteBytes;
 
 namespace {
 
@@ -96,8 +100,8 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir install_;
-  std::string InstallDir() const { return install_.path().toStdString() + "/"; }
+  const ScratchDir install_{"qt_main_window_install"};
+  std::string InstallDir() const { return install_.Dir(); }
 
   std::unique_ptr<MainWindow> NewWindow() {
     const std::string dir = InstallDir();
@@ -110,9 +114,7 @@ class MainWindowTest : public QObject {
   }
 
   void WriteSettings(const QByteArray& content) {
-    QFile file(install_.filePath("polnex.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    WriteBytes(QtPath(install_, "polnex.ini"), content);
   }
 
   static void CopyExampleJob(const QString& dir) {
@@ -330,10 +332,10 @@ class MainWindowTest : public QObject {
   }
 
   void fileDialogOffersTheFiltersAndAcceptsANewName() {
-    QTemporaryDir jobs;
+    const ScratchDir jobs("qt_main_window_jobs");
     auto window = NewWindow();
-    Get<QLineEdit>(*window, ControlId::file1)->setText(jobs.path() + "/");
-    const QString chosen = jobs.filePath("SR12-A.hvd");  // not downloaded yet
+    Get<QLineEdit>(*window, ControlId::file1)->setText(QtPath(jobs) + "/");
+    const QString chosen = QtPath(jobs, "SR12-A.hvd");  // not downloaded yet
 
     QStringList shown_filters;
     QString current_filter, start_dir, start_name;
@@ -355,11 +357,11 @@ class MainWindowTest : public QObject {
                                          "NEZ Points Files (*.nez)", "Text Points Files (*.txt)",
                                          "XYZ Points Files (*.xyz)"}));
     QCOMPARE(current_filter, QStringLiteral("SA Files (*.hvd)"));
-    QCOMPARE(start_dir, QDir(jobs.path()).absolutePath());
+    QCOMPARE(start_dir, QDir(QtPath(jobs)).absolutePath());
     QCOMPARE(start_name, QStringLiteral("file.hvd"));
     QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), chosen);
     QCOMPARE(Get<QLineEdit>(*window, ControlId::Suffix1)->text(), QStringLiteral("-A"));
-    QVERIFY(!QFile::exists(jobs.filePath("SR12-A.obs")));
+    QVERIFY(!QFile::exists(QtPath(jobs, "SR12-A.obs")));
 
     // Cancel keeps the selection.
     WhenModal([](QWidget* modal) {
@@ -371,17 +373,17 @@ class MainWindowTest : public QObject {
   }
 
   void conversionIsWatchedOnTheProgressDisplay() {
-    QTemporaryDir jobs;
-    CopyExampleJob(jobs.path());
+    const ScratchDir jobs("qt_main_window_jobs");
+    CopyExampleJob(QtPath(jobs));
     auto window = NewWindow();
-    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+    ChooseJobFile(*window, QtPath(jobs, "SR12-A.hvd"));
     Get<QCheckBox>(*window, ControlId::OptionOBS)->setChecked(false);
 
     PaintedTexts painted(Get<QLabel>(*window, ControlId::Plabel));
     auto seen = AnswerMessage(*window);
     Get<QPushButton>(*window, ControlId::Convert)->click();
 
-    const QString dir = QDir(jobs.path()).absolutePath() + "/";
+    const QString dir = QDir(QtPath(jobs)).absolutePath() + "/";
     QCOMPARE(seen->text, "The File Conversion is Complete\n\nFiles written:\n" + dir + "SR12-A.pf (20 records)\n" +
                              dir + "SR12-A.TRV (95 records)\n" + dir + "SR12-A.obs (88 records)");
     QCOMPARE(seen->phase_label, QStringLiteral("Conversion Complete"));
@@ -395,15 +397,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(Get<QProgressBar>(*window, ControlId::ProgressBar)->value(), 0);
     QVERIFY(window->Widget(ControlId::Convert)->isEnabled());
     QVERIFY(window->TabStrip()->isEnabled());
-    QVERIFY(QFile::exists(jobs.filePath("SR12-A.obs")));
-    QVERIFY(QFile::exists(jobs.filePath("SR12-A.TRV")));
+    QVERIFY(QFile::exists(QtPath(jobs, "SR12-A.obs")));
+    QVERIFY(QFile::exists(QtPath(jobs, "SR12-A.TRV")));
   }
 
   void closingDuringAConversionWaitsForItsEnd() {
-    QTemporaryDir jobs;
-    CopyExampleJob(jobs.path());
+    const ScratchDir jobs("qt_main_window_jobs");
+    CopyExampleJob(QtPath(jobs));
     auto window = NewWindow();
-    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+    ChooseJobFile(*window, QtPath(jobs, "SR12-A.hvd"));
 
     // The first redraw of the run lets this close request in.
     bool busy_at_request = false;
@@ -418,22 +420,20 @@ class MainWindowTest : public QObject {
     QVERIFY(seen->text.startsWith(QStringLiteral("The File Conversion is Complete\n\n")));
     QVERIFY(seen->window_visible);  // the run finished in the open window
     QVERIFY(!window->isVisible());
-    QVERIFY(QFile::exists(jobs.filePath("SR12-A.obs")));
-    QFile settings(install_.filePath("polnex.ini"));
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(),
-             (QDir(jobs.path()).absolutePath() + "/\r\n/opt/comm/\r\nserver.pvx\r\n").toLocal8Bit());
+    QVERIFY(QFile::exists(QtPath(jobs, "SR12-A.obs")));
+    QCOMPARE(ReadBytes(QtPath(install_, "polnex.ini")),
+             (QDir(QtPath(jobs)).absolutePath() + "/\r\n/opt/comm/\r\nserver.pvx\r\n").toLocal8Bit());
   }
 
   void theFocusIsWhereEnterActsAtStartAndAfterAConversion() {
-    QTemporaryDir jobs;
-    CopyExampleJob(jobs.path());
+    const ScratchDir jobs("qt_main_window_jobs");
+    CopyExampleJob(QtPath(jobs));
     auto window = NewWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QCOMPARE(QApplication::focusWidget(), window->Widget(ControlId::GetFile));
 
-    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+    ChooseJobFile(*window, QtPath(jobs, "SR12-A.hvd"));
     AnswerMessage(*window);
     Get<QPushButton>(*window, ControlId::Convert)->click();
     // The window is active again once the completion message has gone.
@@ -443,16 +443,16 @@ class MainWindowTest : public QObject {
   }
 
   void theFileDialogRefusesPatternsAndMissingFolders() {
-    QTemporaryDir jobs;
+    const ScratchDir jobs("qt_main_window_jobs");
     auto window = NewWindow();
-    Get<QLineEdit>(*window, ControlId::file1)->setText(jobs.path() + "/");
+    Get<QLineEdit>(*window, ControlId::file1)->setText(QtPath(jobs) + "/");
     QStringList refusals;
     bool stayed_open = true;
     WhenModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (!dialog) return;
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-      for (const QString& typed : {QStringLiteral("*"), jobs.filePath("gone/SR12-A.hvd")}) {
+      for (const QString& typed : {QStringLiteral("*"), QtPath(jobs, "gone/SR12-A.hvd")}) {
         WhenModal([&refusals](QWidget* box) {
           if (auto* message = qobject_cast<QMessageBox*>(box)) {
             refusals << message->text();
@@ -463,7 +463,7 @@ class MainWindowTest : public QObject {
         static_cast<QDialog*>(dialog)->accept();
         stayed_open = stayed_open && dialog->isVisible();
       }
-      name->setText(jobs.filePath("SR12-A.hvd"));  // a new name in the folder is taken
+      name->setText(QtPath(jobs, "SR12-A.hvd"));  // a new name in the folder is taken
       static_cast<QDialog*>(dialog)->accept();
     });
     Get<QPushButton>(*window, ControlId::GetFile)->click();
@@ -472,14 +472,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(refusals.size(), 2);
     QVERIFY2(refusals[0].startsWith(QStringLiteral("\"*\" is a pattern")), qPrintable(refusals[0]));
     QVERIFY2(refusals[1].contains(QStringLiteral("gone/\" does not exist")), qPrintable(refusals[1]));
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), jobs.filePath("SR12-A.hvd"));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), QtPath(jobs, "SR12-A.hvd"));
   }
 
   void aCloseFromTheWindowSystemDuringARunIsCarriedOutAfterIt() {
-    QTemporaryDir jobs;
-    CopyExampleJob(jobs.path());
+    const ScratchDir jobs("qt_main_window_jobs");
+    CopyExampleJob(QtPath(jobs));
     auto window = NewWindow();
-    ChooseJobFile(*window, jobs.filePath("SR12-A.hvd"));
+    ChooseJobFile(*window, QtPath(jobs, "SR12-A.hvd"));
     // The close comes as from the title bar: through the platform window.
     QTimer::singleShot(0, window.get(), [&window] { window->windowHandle()->close(); });
     auto seen = AnswerMessage(*window);
@@ -510,20 +510,20 @@ class MainWindowTest : public QObject {
   }
 
   void aJobFileDroppedOnTheWindowIsChosen() {
-    QTemporaryDir jobs;
+    const ScratchDir jobs("qt_main_window_jobs");
     auto window = NewWindow();
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(jobs.filePath("SR12-B.HVD"))});
+    data.setUrls({QUrl::fromLocalFile(QtPath(jobs, "SR12-B.HVD"))});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), jobs.filePath("SR12-B.HVD"));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), QtPath(jobs, "SR12-B.HVD"));
     QCOMPARE(Get<QLineEdit>(*window, ControlId::Suffix1)->text(), QStringLiteral("-B"));
 
     QMimeData other;
-    other.setUrls({QUrl::fromLocalFile(jobs.filePath("notes.txt"))});
+    other.setUrls({QUrl::fromLocalFile(QtPath(jobs, "notes.txt"))});
     QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
     refused.setAccepted(false);
     QApplication::sendEvent(window.get(), &refused);
@@ -575,9 +575,7 @@ class MainWindowTest : public QObject {
   void closingTheWindowWritesTheSettingsFile() {
     auto window = NewWindow();
     window->close();
-    QFile file(install_.filePath("polnex.ini"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("\r\n/opt/comm/\r\nserver.pvx\r\n"));
+    QCOMPARE(ReadBytes(QtPath(install_, "polnex.ini")), QByteArray("\r\n/opt/comm/\r\nserver.pvx\r\n"));
   }
 };
 
