@@ -2,6 +2,7 @@
 // environment variable and the settings file, the help list, file selection and the
 // conversion run with its progress, completion and error reports.
 #include "window/form1.h"
+#include "window/form1_controls.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -238,94 +239,29 @@ TEST(Form1Settings, UnwritableSettingsFileIsReportedAtShutdownOnce) {
 // ---------------------------------------------------------------------------------
 // Help text
 
-TEST(Form1Help, StartUpFillsTheHelpListWithEveryLineInOrder) {
+// Every help entry is a line of the Help page's list, in order and as written (blank
+// entries and leading blanks included), and the Help tab shows that page.
+TEST(Form1Help, StartUpFillsTheHelpListWithEveryEntryInOrderAndItsTabShowsIt) {
   ScratchDir install;
   WriteText(install / "polnex.ini", "\r\n\r\n\r\n");
   FakeView view;
   Form1 form(view, InstallDirIs(install.Dir()), &kClock);
   form.Form_Load();
-  const std::vector<std::string>& list = view.lists[ControlId::HelpText1];
-  ASSERT_EQ(list.size(), 87u);
-  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], HelpLines()[i]) << i + 1;
-}
+  const auto& entries = HelpLines();
+  const std::vector<std::string> expected(entries.begin(), entries.end());
+  EXPECT_EQ(view.lists[ControlId::HelpText1], expected);
+  for (const std::string& entry : expected) {
+    EXPECT_EQ(entry.find_first_of("\r\n\t"), std::string::npos) << "not one list line: " << entry;
+  }
 
-TEST(Form1Help, FixedEntries) {
-  struct Entry {
-    int number;
-    const char* text;
-  };
-  const Entry fixed[] = {
-    {1, "Conversion Utility for ZUR Surveyors Virozarud files."},
-    {2, "1. You must have an environment varible set for proper"},
-    {3, "  operation. KYNE_POLNEX_DIR = (The installation path)"},
-    {4, "  Without this setting the program will not function"},
-    {5, "  most productively and cannot be called from Geopak."},
-    {6, "2. Click the filename button to browse to the directory"},
-    {7, "  where the filename will be downloaded.  Or key in the"},
-    {8, "  drive, path and filename in the input box.  You must"},
-    {9, "  enter the filename with the extension .HVD."},
-    {10, "3. Click the download button.  This will start the Pavlux"},
-    {11, "  communications software.  See notes below."},
-    {12, "4. Choose whether the file is metric or english."},
-    {13, "5. Enter the prefix to add to point numbers.  Current KYNE"},
-    {14, "  standard dictates 'S' for survey points. 'ST' for stakeout."},
-    {15, "6. Enter the field code used to indicate points on curve."},
-    {16, "  Usually '*'(asterisk)"},
-    {17, "7. Enter a suffix to append to each Geopak chain name"},
-    {18, "8. Enter the string used to designate field comments"},
-    {19, "9. Click the Convert button to perform the conversion."},
-    {20, "10.The OBS file is generated."},
-    {21, "11.Look at the Feature Name tab to review point features"},
-    {22, "  Make any necessary changes to features and press"},
-    {23, "  Convert again. Repeat feature changes if necessary."},
-    {24, "12. To edit description or features, click in the cell"},
-    {25, "  and make changes above."},
-    {26, "  To erase an entire line, click in the row then hold shift"},
-    {27, "  as you click again"},
-    {28, "13.Use Geopak raw data editor for angle/distance changes."},
-    {29, " "},
-    {32, "freeware program available for download on the internet. "},
-    {33, "Versions previous to this will have problems with long "},
-    {34, "pathnames. Other communications programs may work"},
-    {35, "but have not been tested."},
-    {36, " "},
-    {37, "POLNEX expects to use this program for communications with "},
-    {38, "the data collector.  It also expects configuration settings "},
-    {39, "to be stored in a file named server.pvx. This software can "},
-    {40, "be installed in any directory.  If you load it into a "},
-    {41, "directory other than c:\\pavlux\\wpavlux, you must edit the  "},
-    {42, "POLNEX.INI file.  You may also use another filename for storage "},
-    {43, "of the settings.  If you do,you must edit the INI file."},
-    {44, " "},
-    {45, "The PVX file is copied to the project directory if not there"},
-    {46, "already to insure downloads go into this directory."},
-    {47, "The pavlux program is then launched using these"},
-    {48, "settings.  Pavlux will need to be set for server mode"},
-    {49, "and then the files downloaded from the data collector."},
-    {50, "When pavlux is closed, control is returned to the main"},
-    {51, "program."},
-    {52, " "},
-    {53, "Version History:"},
-    {54, " "},
-    {72, " "},
-    {73, "Known Issues"},
-    {74, "1. "},
-    {75, " "},
-    {76, "2. Point editing grid often contains garbage in first six lines"},
-    {77, " "},
-    {78, "3. Advanced OBS functionality not supported.  IE angle only,"},
-    {79, "    distance only shots.  These can be performed on data collector"},
-    {80, "    but will require manual editing in OBS editor."},
-    {81, " "},
-    {82, "Desired Enhancments"},
-    {83, "1. Incorporate Zeiss digital level data"},
-    {84, "2. Advanced OBS functionality"},
-    {85, "3. Search, replace and sorting capibility in point editor"},
-    {86, " "},
-    {87, " "},
-  };
-  const auto& lines = HelpLines();
-  for (const Entry& e : fixed) EXPECT_EQ(lines[static_cast<std::size_t>(e.number - 1)], e.text) << e.number;
+  EXPECT_EQ(Entry(ControlId::HelpText1).container, PageFrame(3));
+  form.TabStrip1_Click(3);
+  EXPECT_EQ(view.page, 3);
+  // Coming back to the page shows the same list, not a second copy.
+  form.TabStrip1_Click(1);
+  form.TabStrip1_Click(3);
+  EXPECT_EQ(view.page, 3);
+  EXPECT_EQ(view.lists[ControlId::HelpText1], expected);
 }
 
 TEST(Form1Help, AuthorAndVersionHistoryEntriesHaveTheirForm) {

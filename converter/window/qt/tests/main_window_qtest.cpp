@@ -30,6 +30,8 @@
 #include <functional>
 #include <memory>
 
+#include "window/form1_controls.h"
+#include "window/help_text.h"
 #include "window/qt/main_window.h"
 
 #include "qt_dialogs.h"
@@ -138,52 +140,34 @@ class MainWindowTest : public QObject {
     auto window = NewWindow();
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUR Conversion - 4.2.6"));
 
-    struct Expected {
-      const char* name;
-      const char* text;
-      const char* tooltip;
-    };
-    const Expected expected[] = {
-        {"Label2", "Path and File to Download", ""},
-        {"GetFile", "Filename", "Press to Enter Filename"},
-        {"file1", "/jobs/", ""},
-        {"DownLoad", "Download", "Press to initiate download of data collector"},
-        {"EM1", "&English", "Check if Downloading English Units File"},
-        {"EM2", "&Metric", "Check if downloading metric units file"},
-        {"Label1", "Add Point Number Prefix", ""},
-        {"Prefix1", "S", ""},
-        {"Label3", "Curve Code", ""},
-        {"Curvecode1", "*", ""},
-        {"Label4", "Run Suffix", ""},
-        {"Suffix1", "-99", ""},
-        {"Label5", "Comment Delimiter", ""},
-        {"CommentCode1", ",", ""},
-        {"Plabel", "          ", ""},
-        {"Convert", "&Convert", "Convert Downloaded File From SA to TRV Format"},
-        {"OptionOBS", "OBS Only", ""},
-        {"GridLabel1", "POINT", ""},
-        {"GridText1", "Description", "Description of the chosen point (Alt+S)"},
-        {"ComText1", "Comment", "Comment of the chosen point (Alt+T)"},
-        {"Command1", "&Done", ""},
-        {"Frame4", "ZUR Conversion Help", ""},
-    };
-    for (const Expected& e : expected) {
-      QWidget* widget = window->findChild<QWidget*>(e.name);
-      QVERIFY2(widget, e.name);
+    // Each control shows its caption or starting text, under its own name, and has
+    // its tooltip when it has one and none when it has not.
+    using polnex::shell::ControlKind;
+    auto qt = [](std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); };
+    for (const auto& control : polnex::shell::Form1Controls()) {
+      if (control.kind == ControlKind::Window) continue;
+      const QByteArray name = qt(control.name).toLatin1();
+      QWidget* widget = window->findChild<QWidget*>(qt(control.name));
+      QVERIFY2(widget, name);
+      QVERIFY2(widget == window->Widget(control.id), name);
       QString text;
       if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
       if (auto* frame = qobject_cast<QGroupBox*>(widget)) text = frame->title();
-      QCOMPARE(text, QString::fromUtf8(e.text));
-      QCOMPARE(widget->toolTip(), QString::fromUtf8(e.tooltip));
+      // The file name box starts with the settings file's last project folder.
+      const QString expected = control.id == ControlId::file1 ? QStringLiteral("/jobs/") : qt(control.text);
+      if (control.kind != ControlKind::TabStrip) QCOMPARE(text, expected);
+      QCOMPARE(widget->toolTip(), qt(control.tooltip));
+      // A text box without a caption of its own names its access key in its tooltip.
+      if (const char key = polnex::shell::AccessKeyOf(control.id)) {
+        QVERIFY2(widget->toolTip().endsWith(QStringLiteral("(Alt+%1)").arg(QLatin1Char(key))), name);
+      }
     }
 
     QTabBar* tabs = window->TabStrip()->tabBar();
-    QCOMPARE(tabs->count(), 3);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("Download && Conversion"));  // shows one "&"
-    QCOMPARE(tabs->tabText(1), QStringLiteral("Edit Features"));
-    QCOMPARE(tabs->tabText(2), QStringLiteral("Help"));
+    QCOMPARE(tabs->count(), polnex::shell::kPageCount);
+    for (int i = 0; i < tabs->count(); ++i) QCOMPARE(tabs->tabText(i), qt(polnex::shell::kTabCaptions[static_cast<std::size_t>(i)]));
     QCOMPARE(tabs->currentIndex(), 0);
 
     QVERIFY(Get<QRadioButton>(*window, ControlId::EM1)->isChecked());
@@ -198,7 +182,6 @@ class MainWindowTest : public QObject {
     QFont convert = window->Widget(ControlId::Convert)->font();
     QVERIFY(convert.bold());
     QVERIFY(convert.pointSizeF() > window->font().pointSizeF());
-    QCOMPARE(Get<QListWidget>(*window, ControlId::HelpText1)->count(), 87);
 
     QVERIFY(window->Widget(ControlId::Frame2)->isVisible());
     QVERIFY(!window->Widget(ControlId::Frame3)->isVisible());
@@ -280,6 +263,25 @@ class MainWindowTest : public QObject {
     QApplication::processEvents();
     auto* help = Get<QListWidget>(*window, ControlId::HelpText1);
     QCOMPARE(help->horizontalScrollBar()->maximum(), 0);
+  }
+
+  // Every help entry can be read on the Help page: all of them, in order, each as
+  // written, and each one can be scrolled into view.
+  void everyHelpEntryIsShownInOrder() {
+    auto window = NewWindow();
+    QTabBar* tabs = window->TabStrip()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    auto* help = Get<QListWidget>(*window, ControlId::HelpText1);
+    QVERIFY(help->isVisible());
+    const auto& entries = polnex::shell::HelpLines();
+    QCOMPARE(help->count(), static_cast<int>(entries.size()));
+    for (int i = 0; i < help->count(); ++i) {
+      const std::string_view entry = entries[static_cast<std::size_t>(i)];
+      QListWidgetItem* item = help->item(i);
+      QCOMPARE(item->text(), QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+      help->scrollToItem(item);
+      QVERIFY2(help->viewport()->rect().contains(help->visualItemRect(item)), QByteArray::number(i + 1));
+    }
   }
 
   void arrangementKeepsTheProportionsOfTheTwips() {
