@@ -101,7 +101,7 @@ void WriteChains(RunContext& ctx) {
   int shown_percent = -1;
   std::string code;  // reused: most codes fit in place, the rest grow it once
   for (std::size_t slot = 1; slot <= count; ++slot) {
-    const std::string_view description = table.slots[slot].FeatureDesc;
+    const std::string_view description = table.slots[slot].FeatureDesc();
     const bool taped = description.find(kTapeWord) != std::string_view::npos;
     const std::string untaped = taped ? RemoveAll(description, kTapeWord) : std::string();
     const std::string_view later = taped ? std::string_view(untaped) : description;

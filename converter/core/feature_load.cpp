@@ -33,8 +33,7 @@ FeatureEntry& AddEntry(RunContext& ctx, const FeatureFields& line) {
 void AddFeatureLine(RunContext& ctx, std::string_view text) {
   const FeatureFields line = ParseFeatureFields(text);
   FeatureEntry& entry = AddEntry(ctx, line);
-  entry.FeatureDesc = line.description;
-  entry.FeatureComment = line.comment;
+  entry.SetTexts(line.description, line.comment);
 }
 
 void AddBuiltFeatureLine(RunContext& ctx, std::string_view text) {
@@ -42,8 +41,9 @@ void AddBuiltFeatureLine(RunContext& ctx, std::string_view text) {
   FeatureEntry& entry = AddEntry(ctx, line);
   FeatureTable& table = ctx.features;
   if (!table.own_texts) table.own_texts = std::make_shared<FeatureTextStore>();
-  entry.FeatureDesc = table.own_texts->Keep(line.description);
-  entry.FeatureComment = table.own_texts->Keep(line.comment);
+  const char* kept = table.own_texts->Keep(line.description, line.comment);
+  entry.SetTexts(std::string_view(kept, line.description.size()),
+                 std::string_view(kept + line.description.size(), line.comment.size()));
 }
 
 void FinishFeatureLoad(RunContext& ctx) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,31 +46,66 @@ class TapeDirection {
   std::uint8_t code_ = 0;
 };
 
-struct FeatureEntry {
-  std::string_view FeatureDesc;     // description with its chain, curve and tape markers
-  std::string_view FeatureComment;
+// 32 bytes an entry: the comment is found from the description's start (it follows
+// the description on its line, and in the table's own store), so one pointer serves
+// both texts.
+class FeatureEntry {
+ public:
   std::int64_t FeaturePt = 0;   // point number as read (a second feature is point + 100000)
+
+  // The description with its chain, curve and tape markers, and the comment.
+  std::string_view FeatureDesc() const { return {text_, desc_size_}; }
+  std::string_view FeatureComment() const { return {text_ + comment_at_, comment_size_}; }
+  // "C" for a curve point, "P" for any other.
+  std::string_view FeatureKind() const { return FeatureCurve ? "C" : "P"; }
+
+  // The two texts, the comment after the description's start in the same text; a
+  // line too long for the table (4 GiB) is refused with std::length_error.
+  void SetTexts(std::string_view description, std::string_view comment);
+
+ private:
+  const char* text_ = "";
+  std::uint32_t desc_size_ = 0;
+  std::uint32_t comment_at_ = 0;  // from text_
+  std::uint32_t comment_size_ = 0;
+
+ public:
+  // (After the texts, where they fill the entry's last word.)
   bool FeatureCurve = false;    // the description holds the curve code
   bool FeaturePtBlank = false;  // the point field held only blanks: a chain names the
                                 // entry by the prefix alone
-  // "C" for a curve point, "P" for any other.
-  std::string_view FeatureKind() const { return FeatureCurve ? "C" : "P"; }
 };
+
+inline void FeatureEntry::SetTexts(std::string_view description, std::string_view comment) {
+  constexpr std::size_t kMost = 0xFFFFFFFFu;
+  text_ = description.empty() && !comment.empty() ? comment.data() : description.data();
+  if (text_ == nullptr) text_ = "";
+  const std::size_t at = comment.empty() ? 0 : static_cast<std::size_t>(comment.data() - text_);
+  if (description.size() > kMost || comment.size() > kMost || at > kMost ||
+      (!comment.empty() && comment.data() < text_)) {
+    throw std::length_error("a point-feature line of more than 4 GiB");
+  }
+  desc_size_ = static_cast<std::uint32_t>(description.size());
+  comment_at_ = static_cast<std::uint32_t>(at);
+  comment_size_ = static_cast<std::uint32_t>(comment.size());
+}
 
 // Texts the table keeps itself, where no file the run holds has them: a point-feature
 // file built during the run. Added texts never move. Shared by copies of a table, so a
 // copy's views stay good as long as any copy lives.
 class FeatureTextStore {
  public:
-  std::string_view Keep(std::string_view text) {
-    if (text.empty()) return {};
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
-      blocks_.emplace_back().reserve(text.size() > kBlockSize ? text.size() : kBlockSize);
+  // The two texts one after the other; returns where they start.
+  const char* Keep(std::string_view first, std::string_view second) {
+    const std::size_t size = first.size() + second.size();
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
+      blocks_.emplace_back().reserve(size > kBlockSize ? size : kBlockSize);
     }
     std::string& block = blocks_.back();
     const std::size_t at = block.size();
-    block.append(text);  // within the reserved room: the block's bytes stay where they are
-    return std::string_view(block).substr(at, text.size());
+    // Within the reserved room: the block's bytes stay where they are.
+    block.append(first).append(second);
+    return block.data() + at;
   }
 
  private:

@@ -91,9 +91,9 @@ class RecordLoop {
     taped_.reserve(table.slots.size());
     clean_ends_.push_back(0);
     for (const FeatureEntry& e : table.slots) {
-      clean_texts_ += CleanDescription(e.FeatureDesc, curve_code_);
+      clean_texts_ += CleanDescription(e.FeatureDesc(), curve_code_);
       clean_ends_.push_back(clean_texts_.size());
-      taped_.push_back(IsTaped(e.FeatureDesc));
+      taped_.push_back(IsTaped(e.FeatureDesc()));
     }
   }
 
@@ -151,16 +151,16 @@ class RecordLoop {
     for (const std::uint32_t i : index_.Slots(r.PointNo)) {
       const FeatureEntry& e = table.slots[i];
       if (what == LookupFor::kSideshot) {
-        s_.SideDesc = e.FeatureDesc;
+        s_.SideDesc = e.FeatureDesc();
         clean_side_desc_ = Clean(i);
       } else {
-        s_.LkDesc = e.FeatureDesc;
+        s_.LkDesc = e.FeatureDesc();
         clean_lk_desc_ = Clean(i);
       }
       s_.LkKind = e.FeatureKind();
       if (what == LookupFor::kSetupOrBacksight) continue;
 
-      s_.LkComment = e.FeatureComment;
+      s_.LkComment = e.FeatureComment();
       // A second feature of the same point is the entry right after it, numbered
       // point + 100000.
       if (i + 1u < table.slots.size() && table.slots[i + 1u].FeaturePt > 100000) {
@@ -168,9 +168,9 @@ class RecordLoop {
         s_.SecondFeature = true;
         AssignPointStr(s_.SecondName, second.FeaturePt);
         s_.SecondKind = second.FeatureKind();
-        s_.SecondDesc = second.FeatureDesc;
+        s_.SecondDesc = second.FeatureDesc();
         clean_second_desc_ = Clean(i + 1u);
-        s_.SecondComment = second.FeatureComment;
+        s_.SecondComment = second.FeatureComment();
       }
       if (!taped_[i]) {
         s_.ObsKind = " ";

@@ -51,15 +51,15 @@ void WriteTapedSetup(RunContext& ctx, std::size_t i) {
   ColumnWriter& obs = *ctx.obs;
   const std::string& prefix = ctx.options.PtPrefix;
   const std::string& curve = ctx.options.CurveCode;
-  WriteObsTapedStationAt16(obs, prefix, PointNumber(station), Trimmed(station.FeatureDesc));
+  WriteObsTapedStationAt16(obs, prefix, PointNumber(station), Trimmed(station.FeatureDesc()));
   WriteObsTapedStationHeight(obs);
   WriteObsDirectionBacksightPoint(obs, prefix, PointNumber(backsight),
-                                  CleanDescription(backsight.FeatureDesc, curve));
+                                  CleanDescription(backsight.FeatureDesc(), curve));
   WriteObsTapedBacksightDirection(obs);
   WriteObsTapedPoint(obs, prefix, PointNumber(taped), taped.FeatureKind(),
-                     RemoveAll(CleanDescription(taped.FeatureDesc, curve), kTapeWord));
+                     RemoveAll(CleanDescription(taped.FeatureDesc(), curve), kTapeWord));
   WriteObsTapedObservation(obs, angle, distance);
-  if (!taped.FeatureComment.empty()) WriteObsComment(obs, " ", taped.FeatureComment);
+  if (!taped.FeatureComment().empty()) WriteObsComment(obs, " ", taped.FeatureComment());
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void RunTapedPass(RunContext& ctx) {
   // Entries are slots 1 to FeatureCount - 1; the slot at FeatureCount is the empty one.
   for (std::size_t i = 1; i < table.FeatureCount && i < table.slots.size(); ++i) {
     const FeatureEntry& entry = table.slots[i];
-    if (!IsTaped(entry.FeatureDesc)) continue;
+    if (!IsTaped(entry.FeatureDesc())) continue;
     if (i < 3) {
       // Without two entries before it there is no setup and no backsight to take.
       ctx.Warn("Taped point " + PointNumber(entry) +

@@ -53,8 +53,8 @@ TEST(FeatureLoadTest, FiveEntriesGiveFeatureCountSix) {
   for (std::size_t i = 0; i < table.slots.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(table.slots[i].FeaturePt, expected[i].pt);
-    EXPECT_EQ(table.slots[i].FeatureDesc, expected[i].desc);
-    EXPECT_EQ(table.slots[i].FeatureComment, expected[i].comment);
+    EXPECT_EQ(table.slots[i].FeatureDesc(), expected[i].desc);
+    EXPECT_EQ(table.slots[i].FeatureComment(), expected[i].comment);
     EXPECT_EQ(table.slots[i].FeatureKind(), expected[i].kind);
   }
 }

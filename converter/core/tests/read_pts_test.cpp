@@ -96,8 +96,8 @@ TEST(ReadPtsTest, WritesOneLinePerFeature) {
     ASSERT_EQ(b.features.slots.size() + 1, reread.ctx.features.slots.size());
     for (std::size_t i = 1; i < b.features.slots.size(); ++i) {
       EXPECT_EQ(b.features.slots[i].FeaturePt, reread.ctx.features.slots[i].FeaturePt);
-      EXPECT_EQ(b.features.slots[i].FeatureDesc, reread.ctx.features.slots[i].FeatureDesc);
-      EXPECT_EQ(b.features.slots[i].FeatureComment, reread.ctx.features.slots[i].FeatureComment);
+      EXPECT_EQ(b.features.slots[i].FeatureDesc(), reread.ctx.features.slots[i].FeatureDesc());
+      EXPECT_EQ(b.features.slots[i].FeatureComment(), reread.ctx.features.slots[i].FeatureComment());
     }
   }
 }
