@@ -38,13 +38,10 @@
 #include <vector>
 
 #include <sys/file.h>
-#ifdef __linux__
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
 
 #include "jobtool/job_description.h"
 #include "testing/file_text.h"
+#include "testing/immutable_file.h"
 #include "testing/scratch_dir.h"
 
 namespace {
@@ -54,6 +51,7 @@ namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
 
 using polnex::testing::ReadText;
+using polnex::testing::SetImmutable;
 using polnex::testing::WriteText;
 
 std::set<std::string> Names(const fs::path& dir) {
@@ -242,23 +240,6 @@ class ConvertFaults : public ::testing::Test {
     return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
 
-  // The immutable flag (chattr +i); false where the file system or the user has none.
-  static bool SetImmutable(const fs::path& path, bool on) {
-#if defined(__linux__) && defined(FS_IOC_SETFLAGS)
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
-#else
-    (void)path;
-    (void)on;
-    return false;
-#endif
-  }
 
   // Waits (at most a minute) until the running program holds open a file in the job's
   // folder of at least `at_least` bytes and less than `below`: an output it is
@@ -511,7 +492,9 @@ TEST_F(ConvertFaults, ProtectedOutputStopsTheRunBeforeAnythingIsReplaced) {
     MakeJob();
     ConvertEarlier();
     if (std::string(c.what) == "immutable") {
-      if (!SetImmutable(dir_ / "J.obs", true)) GTEST_SKIP() << "no immutable flag here (file system or rights)";
+      if (!SetImmutable(dir_ / "J.obs", true)) {
+        GTEST_SKIP() << "no immutable flag here (file system or rights)";
+      }
     } else {
       fs::permissions(dir_ / "J.obs", fs::perms(0444));
     }

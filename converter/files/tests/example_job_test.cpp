@@ -19,6 +19,7 @@
 #include "files/run.h"
 #include "core/run_options.h"
 #include "testing/file_text.h"
+#include "testing/first_difference.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {
@@ -27,24 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = POLNEX_SOURCE_DIR;
-
-// The first line that differs, both ways, so a failure reads like a diff.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-  std::size_t line = 1, start = 0;
-  for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
-    if (expected[i] != actual[i]) break;
-    if (expected[i] == '\n') {
-      ++line;
-      start = i + 1;
-    }
-  }
-  const auto line_at = [start](const std::string& text) {
-    const std::size_t end = text.find("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  };
-  return "line " + std::to_string(line) + "\n  expected: [" + line_at(expected) + "]\n" +
-         "  actual:   [" + line_at(actual) + "]";
-}
 
 TEST(ExampleJob, ConvertsToTheExpectedObsAndTrvFiles) {
   const testing::ScratchDir scratch("example_job_SR12-A");
@@ -67,7 +50,7 @@ TEST(ExampleJob, ConvertsToTheExpectedObsAndTrvFiles) {
     const std::string expected = testing::ReadText(kSource / "converter/files/tests/golden" / name);
     const std::string actual = testing::ReadText(dir / name);
     ASSERT_FALSE(expected.empty()) << name;
-    EXPECT_TRUE(actual == expected) << name << ": " << FirstDifference(expected, actual);
+    EXPECT_TRUE(actual == expected) << name << ": " << testing::FirstDifference(expected, actual);
   }
 }
 

@@ -5,16 +5,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
 
 #include <filesystem>
 #include <set>
 
 #include "files/file_error.h"
 #include "testing/file_text.h"
+#include "testing/immutable_file.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {
@@ -25,28 +22,12 @@ using Placement = OutputSet::Placement;
 
 class OutputSetTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetImmutable(dir_ / "J.obs", false); }
+  void TearDown() override { testing::SetImmutable(dir_ / "J.obs", false); }
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
   std::set<std::string> Names() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
-  }
-  static bool SetImmutable(const fs::path& p, bool on) {
-#if defined(__linux__) && defined(FS_IOC_SETFLAGS)
-    const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
-#else
-    (void)p;
-    (void)on;
-    return false;
-#endif
   }
   // The earlier outputs of a job.
   void Earlier() {
@@ -97,7 +78,7 @@ TEST_F(OutputSetTest, AProtectedOutputFailsTheSetBeforeAnythingIsReplaced) {
     SCOPED_TRACE(immutable ? "immutable" : "read-only");
     Earlier();
     if (immutable) {
-      if (!SetImmutable(dir_ / "J.obs", true)) GTEST_SKIP() << "this file system has no immutable flag";
+      if (!testing::SetImmutable(dir_ / "J.obs", true)) GTEST_SKIP() << "this file system has no immutable flag";
     } else {
       fs::permissions(dir_ / "J.obs", fs::perms(0444));
     }
@@ -111,7 +92,7 @@ TEST_F(OutputSetTest, AProtectedOutputFailsTheSetBeforeAnythingIsReplaced) {
       EXPECT_EQ(e.Path(), P("J.obs"));
       EXPECT_NE(std::string(e.what()).find(immutable ? "protected" : "read-only"), std::string::npos) << e.what();
     }
-    SetImmutable(dir_ / "J.obs", false);
+    testing::SetImmutable(dir_ / "J.obs", false);
     fs::permissions(dir_ / "J.obs", fs::perms(0644));
     ExpectEarlier();
     fs::remove(dir_ / "J.obs");

@@ -143,7 +143,9 @@ class MainWindowTest : public QObject {
     // Each control shows its caption or starting text, under its own name, and has
     // its tooltip when it has one and none when it has not.
     using polnex::shell::ControlKind;
-    auto qt = [](std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); };
+    auto qt = [](std::string_view text) {
+      return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    };
     for (const auto& control : polnex::shell::Form1Controls()) {
       if (control.kind == ControlKind::Window) continue;
       const QByteArray name = qt(control.name).toLatin1();
@@ -156,7 +158,8 @@ class MainWindowTest : public QObject {
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
       if (auto* frame = qobject_cast<QGroupBox*>(widget)) text = frame->title();
       // The file name box starts with the settings file's last project folder.
-      const QString expected = control.id == ControlId::file1 ? QStringLiteral("/jobs/") : qt(control.text);
+      const QString expected =
+          control.id == ControlId::file1 ? QStringLiteral("/jobs/") : qt(control.text);
       if (control.kind != ControlKind::TabStrip) QCOMPARE(text, expected);
       QCOMPARE(widget->toolTip(), qt(control.tooltip));
       // A text box without a caption of its own names its access key in its tooltip.
@@ -167,7 +170,9 @@ class MainWindowTest : public QObject {
 
     QTabBar* tabs = window->TabStrip()->tabBar();
     QCOMPARE(tabs->count(), polnex::shell::kPageCount);
-    for (int i = 0; i < tabs->count(); ++i) QCOMPARE(tabs->tabText(i), qt(polnex::shell::kTabCaptions[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < tabs->count(); ++i) {
+      QCOMPARE(tabs->tabText(i), qt(polnex::shell::kTabCaptions[static_cast<std::size_t>(i)]));
+    }
     QCOMPARE(tabs->currentIndex(), 0);
 
     QVERIFY(Get<QRadioButton>(*window, ControlId::EM1)->isChecked());
