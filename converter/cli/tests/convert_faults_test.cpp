@@ -41,6 +41,7 @@
 
 #include "jobtool/job_description.h"
 #include "testing/file_text.h"
+#include "testing/folder_names.h"
 #include "testing/immutable_file.h"
 #include "testing/scratch_dir.h"
 
@@ -50,15 +51,10 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
+using polnex::testing::NamesIn;
 using polnex::testing::ReadText;
 using polnex::testing::SetImmutable;
 using polnex::testing::WriteText;
-
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 // How the program is started: as another user, with a limit on the size of the
 // files it writes.
@@ -208,13 +204,13 @@ class ConvertFaults : public ::testing::Test {
     const Outcome o = Convert({"-q", "--trv", "--now", "2004-03-01 14:05:09", Hvd()});
     ASSERT_EQ(o.exit_code, 0) << o.err;
     for (const char* name : {"J.obs", "J.TRV", "J.pf"}) earlier_[name] = ReadText(Path(name));
-    before_ = Names(dir_);
+    before_ = NamesIn(dir_);
   }
 
   // The earlier outputs byte for byte, and no other file than those that were there.
   void ExpectNothingChanged() {
     for (const auto& [name, text] : earlier_) EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
-    const std::set<std::string> after = Names(dir_);
+    const std::set<std::string> after = NamesIn(dir_);
     for (const std::string& name : after) EXPECT_TRUE(before_.count(name)) << "left behind: " << name;
     for (const std::string& name : before_) EXPECT_TRUE(after.count(name)) << "gone: " << name;
   }
@@ -290,7 +286,7 @@ TEST_F(ConvertFaults, FolderNotWritable) {
 
 TEST_F(ConvertFaults, FolderNotWritableOnTheFirstConversion) {
   MakeJob();
-  before_ = Names(dir_);
+  before_ = NamesIn(dir_);
   if (!MakeFolderReadOnly()) GTEST_SKIP() << "cannot make a folder read-only for root here (no mount namespace)";
   const Outcome o = Convert({"-q", "--trv", Hvd()});
   ExpectFailureNaming(o, {Path("J.TRV")}, geteuid() == 0 ? "the folder is read-only" : "you do not have permission");
@@ -315,11 +311,11 @@ TEST_F(ConvertFaults, DiskFull) {
   for (const auto& c : cases) {
     const bool first_conversion = c.first_conversion;
     SCOPED_TRACE(c.what);
-    for (const std::string& name : Names(dir_)) fs::remove(dir_ / name);
+    for (const std::string& name : NamesIn(dir_)) fs::remove(dir_ / name);
     earlier_.clear();
     MakeJob();
     if (first_conversion) {
-      before_ = Names(dir_);
+      before_ = NamesIn(dir_);
     } else {
       ConvertEarlier();
     }
@@ -356,7 +352,7 @@ TEST_F(ConvertFaults, FileSizeLimit) {
 TEST_F(ConvertFaults, OutputThatIsAFolder) {
   for (const char* name : {"J.obs", "J.TRV", "J.pf"}) {
     SCOPED_TRACE(name);
-    for (const std::string& n : Names(dir_)) fs::remove_all(dir_ / n);
+    for (const std::string& n : NamesIn(dir_)) fs::remove_all(dir_ / n);
     earlier_.clear();
     MakeJob();
     ConvertEarlier();
@@ -373,7 +369,7 @@ TEST_F(ConvertFaults, InputThatIsAFolder) {
   // The point-name file is read only while there is no point-feature file.
   for (const char* name : {"J.HVD", "J.RTX", "J.CTX"}) {
     SCOPED_TRACE(name);
-    for (const std::string& n : Names(dir_)) fs::remove_all(dir_ / n);
+    for (const std::string& n : NamesIn(dir_)) fs::remove_all(dir_ / n);
     earlier_.clear();
     MakeJob(std::string(kJob) + "note \"FENCE\"\n");
     ConvertEarlier();
@@ -383,7 +379,7 @@ TEST_F(ConvertFaults, InputThatIsAFolder) {
     }
     fs::remove(dir_ / name);
     fs::create_directory(dir_ / name);
-    before_ = Names(dir_);
+    before_ = NamesIn(dir_);
     const Outcome o = Convert({"-q", "--trv", Hvd()});
     ExpectFailureNaming(o, {Path(name)}, "it is a folder");
     ExpectNothingChanged();
@@ -400,7 +396,7 @@ TEST_F(ConvertFaults, RawFileUnreadable) {
     // writable as before.
     launch.user = kNobody;
     fs::permissions(dir_, fs::perms(0777));
-    for (const std::string& name : Names(dir_)) {
+    for (const std::string& name : NamesIn(dir_)) {
       if (chown((dir_ / name).c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "cannot hand the job to nobody";
     }
     if (chown((dir_ / "J.HVD").c_str(), 0, 0) != 0) GTEST_SKIP() << "cannot keep the raw file from nobody";
@@ -455,7 +451,7 @@ TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
   ASSERT_TRUE(writing) << "the conversion ended before it could be stopped: make the job larger";
   EXPECT_EQ(killed.signal, SIGKILL);
   for (const auto& [name, text] : earlier_) EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
-  for (const std::string& name : Names(dir_)) {
+  for (const std::string& name : NamesIn(dir_)) {
     if (!before_.count(name)) {
       EXPECT_EQ(name[0], '.') << "an unfinished output must be hidden: " << name;
     }
@@ -473,7 +469,7 @@ TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
   EXPECT_EQ(next.exit_code, 0) << next.err;
   std::set<std::string> expected = before_;
   expected.insert(".polnex-live0000.tmp");
-  EXPECT_EQ(Names(dir_), expected);
+  EXPECT_EQ(NamesIn(dir_), expected);
   for (const auto& [name, text] : earlier_) EXPECT_TRUE(ReadText(Path(name)) == text) << name << " differs";
 }
 
@@ -487,7 +483,7 @@ TEST_F(ConvertFaults, ProtectedOutputStopsTheRunBeforeAnythingIsReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetImmutable(dir_ / "J.obs", false);
-    for (const std::string& n : Names(dir_)) fs::remove_all(dir_ / n);
+    for (const std::string& n : NamesIn(dir_)) fs::remove_all(dir_ / n);
     earlier_.clear();
     MakeJob();
     ConvertEarlier();
@@ -525,7 +521,7 @@ TEST_F(ConvertFaults, ReplacedOutputKeepsItsPermissionsAndGroup) {
   if (root) {
     EXPECT_EQ(trv.st_gid, kNobody);
   }
-  EXPECT_EQ(Names(dir_), before_);
+  EXPECT_EQ(NamesIn(dir_), before_);
 }
 
 // The job's files in another case than the name given.
@@ -543,7 +539,7 @@ TEST_F(ConvertFaults, JobNamedInAnotherCase) {
   // outputs under the job's name as on disk.
   Outcome o = Convert({"-q", "--trv", "--now", "2004-03-01 14:05:09", Path("j.hvd")});
   ASSERT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_EQ(Names(dir_), before_);
+  EXPECT_EQ(NamesIn(dir_), before_);
   EXPECT_NE(ReadText(Path("J.obs")).find("MONUMENT"), std::string::npos);
   EXPECT_EQ(ReadText(Path("J.pf")), pf);
 
@@ -553,7 +549,7 @@ TEST_F(ConvertFaults, JobNamedInAnotherCase) {
   earlier_["J.pf"] = pf;
   fs::rename(dir_ / "J.HVD", dir_ / "j.hvd");
   fs::copy_file(dir_ / "j.hvd", dir_ / "j.HVD");
-  before_ = Names(dir_);
+  before_ = NamesIn(dir_);
   o = Convert({"-q", "--trv", "--now", "2010-10-10 10:10:10", Path("J.hvd")});
   ExpectFailureNaming(o, {Path("J.HVD")}, "several in other cases");
   EXPECT_NE(o.err.find("\"j.hvd\""), std::string::npos) << o.err;
@@ -574,7 +570,7 @@ TEST_F(ConvertFaults, InputThatIsNotAFile) {
                {"J.HVD", false, "device"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.fifo ? " pipe" : " device"));
-    for (const std::string& n : Names(dir_)) fs::remove_all(dir_ / n);
+    for (const std::string& n : NamesIn(dir_)) fs::remove_all(dir_ / n);
     earlier_.clear();
     MakeJob(std::string(kJob) + "note \"FENCE\"\n");
     ConvertEarlier();
@@ -588,7 +584,7 @@ TEST_F(ConvertFaults, InputThatIsNotAFile) {
     } else {
       fs::create_symlink("/dev/zero", dir_ / c.name);
     }
-    before_ = Names(dir_);
+    before_ = NamesIn(dir_);
     Process run({"-q", "--trv", Hvd()}, {});
     ASSERT_TRUE(run.Started());
     bool hung = false;
@@ -606,7 +602,7 @@ TEST_F(ConvertFaults, LongestJobName) {
   const Outcome o = Convert({"-q", "--trv", Path(base + ".hvd")});
   ASSERT_EQ(o.exit_code, 0) << o.err;
   for (const char* ext : {".obs", ".TRV", ".pf"}) EXPECT_TRUE(fs::exists(dir_ / (base + ext))) << ext;
-  for (const std::string& name : Names(dir_)) EXPECT_NE(name[0], '.') << "left behind: " << name;
+  for (const std::string& name : NamesIn(dir_)) EXPECT_NE(name[0], '.') << "left behind: " << name;
 }
 
 // A point-feature file the user saves while a run builds one is kept: the built one is
@@ -617,7 +613,7 @@ TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
     description += "point " + std::to_string(1000 + i) + " \"EDGE OF PAVEMENT, WEST SIDE OF THE ROAD\"\n";
   }
   MakeJob(description);
-  before_ = Names(dir_);
+  before_ = NamesIn(dir_);
 
   Process run({"-q", "--trv", Hvd()}, {});
   ASSERT_TRUE(run.Started());
@@ -636,7 +632,7 @@ TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
   EXPECT_NE(o.err.find("kept"), std::string::npos) << o.err;
   std::set<std::string> expected = before_;
   expected.insert({"J.obs", "J.TRV", "J.pf"});
-  EXPECT_EQ(Names(dir_), expected);
+  EXPECT_EQ(NamesIn(dir_), expected);
 }
 
 // A job file larger than the memory the program may have: the message names the file
@@ -675,7 +671,7 @@ TEST_F(ConvertFaults, ConcurrentRunsLeaveAMatchingPair) {
     const std::string obs_date = date_of(ReadText(Path("J.obs")));
     EXPECT_FALSE(obs_date.empty());
     EXPECT_EQ(obs_date, date_of(ReadText(Path("J.TRV"))));
-    EXPECT_EQ(Names(dir_), before_);
+    EXPECT_EQ(NamesIn(dir_), before_);
   }
 }
 

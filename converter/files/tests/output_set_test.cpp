@@ -11,6 +11,7 @@
 
 #include "files/file_error.h"
 #include "testing/file_text.h"
+#include "testing/folder_names.h"
 #include "testing/immutable_file.h"
 #include "testing/scratch_dir.h"
 
@@ -24,11 +25,7 @@ class OutputSetTest : public ::testing::Test {
  protected:
   void TearDown() override { testing::SetImmutable(dir_ / "J.obs", false); }
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
-    return names;
-  }
+  std::set<std::string> Names() const { return testing::NamesIn(dir_); }
   // The earlier outputs of a job.
   void Earlier() {
     testing::WriteText(dir_ / "J.obs", "old obs");

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "files/file_error.h"
 #include "jobtool/job_description.h"
 #include "testing/file_text.h"
+#include "testing/folder_names.h"
 #include "testing/recording_progress.h"
 #include "testing/scratch_dir.h"
 
@@ -32,12 +34,7 @@ class ConversionRun : public ::testing::Test {
     options.RunSuffix = job.RunSuffix;
     return RunConversion(job, options, progress_, clock_);
   }
-  std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::set<std::string> Entries() const { return testing::NamesIn(dir_); }
 
   const testing::ScratchDir scratch_{"run"};
   const fs::path& dir_ = scratch_.Path();
@@ -76,7 +73,7 @@ TEST_F(ConversionRun, WritesTheOutputsBesideTheJobAndReportsItsPhases) {
   const Job job = MakeJob("SR12-A", kJobA);
   const RunResult result = Convert(job);
   EXPECT_TRUE(result.warnings.empty());
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX",
+  EXPECT_EQ(Entries(), (std::set<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX",
                                                   "SR12-A.TRV", "SR12-A.obs", "SR12-A.pf"}));
   const std::vector<std::string> phases{"Reading Point Names", "Reading Notes",
                                         "Converting Point Observations", "Writing Chains",
@@ -137,7 +134,7 @@ TEST_F(ConversionRun, AMissingRawFileFailsBeforeAnythingIsWritten) {
   } catch (const FileError& e) {
     EXPECT_EQ(e.Path(), job.HvdPath);
   }
-  EXPECT_EQ(Entries(), std::vector<std::string>{"GONE.obs"});
+  EXPECT_EQ(Entries(), std::set<std::string>{"GONE.obs"});
   EXPECT_EQ(testing::ReadText(job.ObsPath), "earlier OBS");
 }
 
