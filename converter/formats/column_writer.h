@@ -131,7 +131,7 @@ class ColumnWriter {
   void PutLargeBlanks(std::size_t size);
 
   // Large enough that a file sink sees few, big writes; small enough to stay in cache.
-  static constexpr std::size_t kCapacity = std::size_t{1} << 16;
+  static constexpr std::size_t kCapacity = std::size_t{1} << 18;
 
   OutputSink& sink_;
   std::unique_ptr<char[]> buffer_;
