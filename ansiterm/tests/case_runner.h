@@ -11,16 +11,16 @@
 namespace ansiterm_test {
 
 struct CaseOutcome {
-    std::string trace[2];
-    TermConfig config[2] = {};
-    std::vector<std::string> problems; // anything but the traces that went wrong
+  std::string trace[2];
+  TermConfig config[2] = {};
+  std::vector<std::string> problems;  // anything but the traces that went wrong
 };
 
-CaseOutcome run_case(const ModuleApi &api, const TermCase &c);
+CaseOutcome run_case(const ModuleApi& api, const TermCase& c);
 
-bool same_config(const TermConfig &a, const TermConfig &b);
-std::string describe(const TermConfig &c);
+bool same_config(const TermConfig& a, const TermConfig& b);
+std::string describe(const TermConfig& c);
 
-} // namespace ansiterm_test
+}  // namespace ansiterm_test
 
 #endif

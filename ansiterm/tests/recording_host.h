@@ -17,19 +17,19 @@
 
 namespace ansiterm_test {
 
-std::string quoted(const std::string &bytes);
+std::string quoted(const std::string& bytes);
 
 class Recorder {
-public:
-    static constexpr int kSlots = 2;
+ public:
+  static constexpr int kSlots = 2;
 
-    // The table whose callbacks record into the trace of `slot`.
-    static TermCallbacks callbacks(int slot);
-    static std::string trace(int slot); // tokens joined by " | "
-    static void clear();
-    static void clear(int slot);
+  // The table whose callbacks record into the trace of `slot`.
+  static TermCallbacks callbacks(int slot);
+  static std::string trace(int slot);  // tokens joined by " | "
+  static void clear();
+  static void clear(int slot);
 };
 
-} // namespace ansiterm_test
+}  // namespace ansiterm_test
 
 #endif

@@ -8,6 +8,6 @@ namespace ansiterm::linux_layer {
 // While set, every local memory allocation fails.
 void fail_allocations(bool fail);
 
-} // namespace ansiterm::linux_layer
+}  // namespace ansiterm::linux_layer
 
 #endif
