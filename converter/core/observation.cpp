@@ -68,6 +68,12 @@ void SetStr(std::string& out, std::string_view letter, double value) {
   AppendStrForm(out, value);
 }
 
+// The same for a distance, from its stored ten-thousandths.
+void SetDistanceStr(std::string& out, std::string_view letter, std::uint32_t stored) {
+  out.assign(letter);
+  AppendTenThousandthsStrForm(out, stored);
+}
+
 void SetFixed(ShortText& out, double value) { out = FormatFixed(value); }
 
 // Which feature values a record kind takes from a matching entry.
@@ -223,7 +229,7 @@ class RecordLoop {
     AssignPointStr(s_.BsPoint, r.PointNo);
     SetStr(s_.BsField1, "7", r.horz.decimal);
     SetStr(s_.BsField2, "Z", r.vert.decimal);
-    SetStr(s_.BsField3, "S", r.distance);
+    SetDistanceStr(s_.BsField3, "S", r.SlopeDist);
     s_.BsHt = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
     WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
@@ -256,7 +262,7 @@ class RecordLoop {
     SetStr(s_.FsField1, "7", r.horz.decimal);
     SetStr(s_.FsField2, "Z", r.vert.decimal);
     s_.ShotHt = r.HeightText;
-    SetStr(s_.FsField3, "S", r.distance);
+    SetDistanceStr(s_.FsField3, "S", r.SlopeDist);
     Lookup(r, LookupFor::kTraverseShot);
     s_.TravDesc = s_.LkDesc;
     if (trv_) {
@@ -281,7 +287,7 @@ class RecordLoop {
       // none of them.
       WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);
       WriteTrvSideshotForesight(*trv_, StrText(r.horz.decimal).view(),
-                                StrText(r.vert.decimal).view(), StrText(r.distance).view());
+                                StrText(r.vert.decimal).view(), StrText::TenThousandths(r.SlopeDist).view());
     }
     ShotGroup(r, Trimmed(s_.SidePoint), clean_side_desc_, s_.ObsKind);
     s_.SideBsPoint = s_.BsPoint;

@@ -270,6 +270,30 @@ std::size_t WriteStrForm(double value, char* out) {
   return size != 0 ? size : StrFormExact(value, out);
 }
 
+std::size_t WriteTenThousandthsStrForm(std::uint32_t n, char* out) {
+  if (n == 0) {
+    std::memcpy(out, " 0", 2);
+    return 2;
+  }
+  std::size_t size = 0;
+  out[size++] = ' ';
+  const std::uint32_t whole = n / 10000, fraction = n % 10000;
+  // No "0" before the decimal point: .5, .0001
+  if (whole != 0) size = static_cast<std::size_t>(std::to_chars(out + size, out + 24, whole).ptr - out);
+  if (fraction == 0) return size;
+  out[size++] = '.';
+  std::memcpy(out + size, &kDigitPairs[2 * (fraction / 100)], 2);
+  std::memcpy(out + size + 2, &kDigitPairs[2 * (fraction % 100)], 2);
+  std::size_t digits = 4;
+  while (out[size + digits - 1] == '0') --digits;
+  return size + digits;
+}
+
+void AppendTenThousandthsStrForm(std::string& out, std::uint32_t n) {
+  char text[kStrFormRoom];
+  out.append(text, WriteTenThousandthsStrForm(n, text));
+}
+
 void AppendStrForm(std::string& out, double value) {
   char text[kStrFormRoom];
   out.append(text, WriteStrForm(value, text));

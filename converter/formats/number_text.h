@@ -4,6 +4,7 @@
 // three number patterns, and the date and time texts of the file headers.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,21 @@ inline constexpr std::size_t kStrFormRoom = 40;
 // The Str form written to out[0 .. kStrFormRoom); returns its length.
 std::size_t WriteStrForm(double value, char* out);
 
+// The Str form of n / 10000, the value of a distance as the raw file stores it,
+// written from the integer itself: the same text as WriteStrForm(n / 10000.0), since
+// a decimal of at most ten digits comes back whole from its nearest double.
+std::size_t WriteTenThousandthsStrForm(std::uint32_t n, char* out);
+void AppendTenThousandthsStrForm(std::string& out, std::uint32_t n);
+
 // A Str form held in place, for texts that serve one record only: no allocation.
 class StrText {
  public:
   explicit StrText(double value) : size_(WriteStrForm(value, chars_)) {}
+  static StrText TenThousandths(std::uint32_t n) { return StrText(n, 0); }
   std::string_view view() const { return {chars_, size_}; }
 
  private:
+  StrText(std::uint32_t n, int) : size_(WriteTenThousandthsStrForm(n, chars_)) {}
   char chars_[kStrFormRoom];
   std::size_t size_;
 };

@@ -88,7 +88,8 @@ RawRecord DecodeRecord(const std::uint8_t* bytes) {
   r.horz = DecodeAngle(U32(bytes + 6), true);
   r.vert = DecodeAngle(U32(bytes + 10), false);
   r.FaceLetter = r.vert.decimal > 180 ? "R" : "D";
-  r.distance = U32(bytes + 14) / 10000.0;
+  r.SlopeDist = U32(bytes + 14);
+  r.distance = r.SlopeDist / 10000.0;
   r.DistSpc = DistanceSpaces(r.distance);
   return r;
 }

@@ -77,6 +77,7 @@ struct RawRecord {
   AngleParts vert;          // zenith
   const char* FaceLetter = "D";  // "R" when the zenith is greater than 180
   double distance = 0;      // SlopeDist / 10000
+  std::uint32_t SlopeDist = 0;  // the distance as stored, in ten-thousandths
   int DistSpc = 0;          // blanks that right-align the distance to 9 characters
 };
 

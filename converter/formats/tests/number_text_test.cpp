@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace polnex {
 namespace {
 
@@ -37,6 +41,30 @@ TEST(StrForm, Table) {
 TEST(StrForm, TrimmedLosesOnlyTheLeadingBlank) {
   EXPECT_EQ(TrimmedStr(1001), "1001");
   EXPECT_EQ(TrimmedStr(-0.5), "-.5");
+}
+
+// A stored distance's Str form made from its integer is the Str form of its value:
+// every one of the first three million, and a sweep across the rest of the 32 bits.
+TEST(StrForm, OfAStoredDistanceIsTheStrFormOfItsValue) {
+  const auto check = [](std::uint32_t n) {
+    char quick[kStrFormRoom], general[kStrFormRoom];
+    const std::string_view q(quick, WriteTenThousandthsStrForm(n, quick));
+    const std::string_view g(general, WriteStrForm(n / 10000.0, general));
+    if (q != g) ADD_FAILURE() << n << ": " << q << " against " << g;
+    return q == g;
+  };
+  for (std::uint32_t n = 0; n < 3'000'000; ++n) {
+    if (!check(n)) return;
+  }
+  for (std::uint64_t n = 3'000'000; n <= 0xFFFFFFFFu; n += 999'983) {
+    if (!check(static_cast<std::uint32_t>(n))) return;
+  }
+  for (const std::uint32_t n : {10000u, 99990000u, 0xFFFFFFFFu, 4294960000u}) check(n);
+  EXPECT_EQ(StrText::TenThousandths(1234560).view(), " 123.456");
+  EXPECT_EQ(StrText::TenThousandths(5000).view(), " .5");
+  std::string text = "S";
+  AppendTenThousandthsStrForm(text, 1);
+  EXPECT_EQ(text, "S .0001");
 }
 
 struct PatternCase {
