@@ -19,7 +19,8 @@ std::string WarningCount(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " warning" : " warnings");
 }
 
-BatchReport::BatchReport(std::FILE* out, std::FILE* err, std::size_t total, bool progress_line, bool quiet)
+BatchReport::BatchReport(std::FILE* out, std::FILE* err, std::size_t total, bool progress_line,
+                         bool quiet)
     : out_(out), err_(err), total_(total), progress_line_(progress_line && !quiet), quiet_(quiet) {
   std::lock_guard lock(mutex_);
   DrawProgress();
@@ -67,7 +68,8 @@ void BatchReport::Finish() {
 
 void BatchReport::FlushOut() {
   errno = 0;
-  if ((std::fflush(out_) != 0 || std::ferror(out_)) && out_error_ == 0) out_error_ = errno ? errno : EIO;
+  if ((std::fflush(out_) != 0 || std::ferror(out_)) && out_error_ == 0)
+    out_error_ = errno ? errno : EIO;
 }
 
 void BatchReport::ClearProgress() {

@@ -84,8 +84,9 @@ std::optional<LocalTime> ParseMoment(const std::string& text) {
   t.hour = Digits(text, 11, 2);
   t.minute = Digits(text, 14, 2);
   t.second = Digits(text, 17, 2);
-  if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
-      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
+  if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 ||
+      t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
+      t.minute > 59 || t.second < 0 || t.second > 59) {
     return std::nullopt;
   }
   return t;
@@ -143,7 +144,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       bool lossy = false;
       std::string converted = ToWindows1252(into, &lossy);
       if (lossy) {
-        result.error = "option " + arg + ": \"" + into + "\" has a letter that the outputs' code page (Windows-1252) lacks";
+        result.error = "option " + arg + ": \"" + into +
+                       "\" has a letter that the outputs' code page (Windows-1252) lacks";
         return false;
       }
       into = std::move(converted);
@@ -176,8 +178,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(text)) return result;
       o.now = ParseMoment(text);
       if (!o.now) {
-        result.error = "--now wants a date and time that exist, as \"YYYY-MM-DD HH:MM:SS\", not \"" +
-                       text + "\"";
+        result.error =
+            "--now wants a date and time that exist, as \"YYYY-MM-DD HH:MM:SS\", not \"" + text +
+            "\"";
         return result;
       }
     } else if (arg == "-j" || arg == "--jobs") {
@@ -185,7 +188,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(text)) return result;
       const std::optional<unsigned> count = JobCount(text);
       if (!count) {
-        result.error = "option " + arg + " wants a whole number of jobs from 1, not \"" + text + "\"";
+        result.error =
+            "option " + arg + " wants a whole number of jobs from 1, not \"" + text + "\"";
         return result;
       }
       o.parallel = *count;

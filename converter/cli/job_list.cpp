@@ -1,11 +1,11 @@
 #include "cli/job_list.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <set>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include "files/file_error.h"
 
@@ -95,7 +95,8 @@ std::string Identity(const Job& job) {
     raw = job.HvdPath;
     base = job.BaseName;
   }
-  return FileIdentity(job.ProjectDir.empty() ? "." : job.ProjectDir) + "/" + base + "/" + FileIdentity(raw);
+  return FileIdentity(job.ProjectDir.empty() ? "." : job.ProjectDir) + "/" + base + "/" +
+         FileIdentity(raw);
 #endif
 }
 

@@ -148,7 +148,8 @@ int ConvertMany(const cli::CliOptions& options, const cli::NamedJobs& named, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::ParseResult parsed = cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const cli::ParseResult parsed =
+      cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) return UsageError(parsed.error);
   const cli::CliOptions& options = parsed.options;
   if (options.help) {
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
   const Clock& clock = options.now ? static_cast<const Clock&>(fixed_clock) : system_clock;
 
   // One job named as a file: the output it has always had.
-  if (options.jobs.size() == 1 && !cli::IsFolder(options.jobs.front())) return ConvertOne(options, clock);
+  if (options.jobs.size() == 1 && !cli::IsFolder(options.jobs.front()))
+    return ConvertOne(options, clock);
 
   try {
     const cli::NamedJobs named = cli::CollectJobs(options.jobs);

@@ -8,7 +8,8 @@
 
 namespace polnex::cli {
 
-void RunInParallel(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& work) {
+void RunInParallel(std::size_t count, unsigned workers,
+                   const std::function<void(std::size_t)>& work) {
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < count; i = next++) work(i);

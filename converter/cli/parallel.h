@@ -9,7 +9,8 @@
 
 namespace polnex::cli {
 
-void RunInParallel(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& work);
+void RunInParallel(std::size_t count, unsigned workers,
+                   const std::function<void(std::size_t)>& work);
 
 // The number of processors, at least 1.
 unsigned ProcessorCount();

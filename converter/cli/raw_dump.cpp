@@ -29,12 +29,13 @@ const char* RecordKindName(int rec_type) {
 
 void DumpRawFile(std::span<const std::uint8_t> bytes, std::ostream& out) {
   const RawFile file(bytes);
-  out << "position type kind                  point   height hz           za           distance\r\n";
+  out << "position type kind                  point   height hz           za           "
+         "distance\r\n";
   char line[256];
   for (std::size_t n = 0; n < file.RecordCount(); ++n) {
     const RawRecord r = file.Record(n);
-    std::snprintf(line, sizeof line, "%8zu %4d %-21s %5u %8s", 1 + n * kRawRecordSize,
-                  r.RecType, RecordKindName(r.RecType), static_cast<unsigned>(r.PointNo),
+    std::snprintf(line, sizeof line, "%8zu %4d %-21s %5u %8s", 1 + n * kRawRecordSize, r.RecType,
+                  RecordKindName(r.RecType), static_cast<unsigned>(r.PointNo),
                   FormatFixed(r.height).c_str());
     // Each angle as degrees, minutes and seconds with a blank between them.
     out << line << ' ' << r.horz.text() << ' ' << r.vert.text();

@@ -27,7 +27,8 @@ void WriteFeatureFile(const std::string& path, const std::vector<FeatureRow>& ro
 // point-name file the first time. An existing point-feature file, even an empty one,
 // is never read, changed or replaced: it may hold the user's corrections. Returns
 // true when it built the file; a missing point-name file builds nothing and adds a
-// warning, as does (building an empty file) an empty or short one. Throws FileError when a file cannot be read or written.
+// warning, as does (building an empty file) an empty or short one. Throws FileError when a file
+// cannot be read or written.
 bool ReadPts(const std::string& pf_path, const std::string& ctx_path,
              const std::string& comment_delim, ProgressSink& progress,
              std::vector<std::string>& warnings);

@@ -6,10 +6,10 @@
 #include "files/file_error.h"
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> BufferFor(const std::string& path, std::uint64_t size)
 #ifndef _WIN32
 // nullopt when the file does not exist.
 std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return std::nullopt;
     throw FileError("open", path, errno);
@@ -78,7 +78,8 @@ std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    if (code == ERROR_INVALID_NAME) throw FileError("open", path, EINVAL, "it is not a valid file name");
+    if (code == ERROR_INVALID_NAME)
+      throw FileError("open", path, EINVAL, "it is not a valid file name");
     throw FileError("open", path, code == ERROR_ACCESS_DENIED ? EACCES : EIO);
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError("read", path, EISDIR);
@@ -88,9 +89,10 @@ std::optional<std::vector<std::uint8_t>> Read(const std::string& path) {
     int fd;
     ~Closer() { _close(fd); }
   } closer{fd};
-  struct _stat64 st{};
+  struct _stat64 st {};
   if (_fstat64(fd, &st) != 0) throw FileError("read", path, errno);
-  if ((st.st_mode & _S_IFMT) != _S_IFREG) throw FileError("read", path, EINVAL, "it is a device, not a file");
+  if ((st.st_mode & _S_IFMT) != _S_IFREG)
+    throw FileError("read", path, EINVAL, "it is a device, not a file");
   std::vector<std::uint8_t> bytes = BufferFor(path, static_cast<std::uint64_t>(st.st_size));
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -114,18 +116,21 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   return std::move(*bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileIfExists(const std::string& path) { return Read(path); }
+std::optional<std::vector<std::uint8_t>> ReadFileIfExists(const std::string& path) {
+  return Read(path);
+}
 
 bool FileExists(const std::string& path) {
 #ifdef _WIN32
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0;
 #endif
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), set_(std::make_unique<OutputSet>()) {
+AtomicFile::AtomicFile(std::string path)
+    : path_(std::move(path)), set_(std::make_unique<OutputSet>()) {
   sink_ = &set_->Add(path_, OutputSet::Placement::kReplace);
 }
 

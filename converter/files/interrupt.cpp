@@ -103,10 +103,10 @@ void InstallInterruptCleanup() {
   }
 #else
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction previous{};
+    struct sigaction previous {};
     if (sigaction(signal_number, nullptr, &previous) != 0) continue;
     if (previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     // The other stop signals wait while one cleans up.

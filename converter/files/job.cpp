@@ -67,7 +67,8 @@ std::vector<std::string> MatchesIgnoringCase(const std::string& dir, const std::
 // The name of the job file `name` in `dir` as it is on disk; `exact` are the names
 // that win outright, in order. Among several others, the one whose name spells the
 // job's name exactly (only its extension in another case) wins.
-std::string FindName(const std::string& dir, const std::string& name, const std::vector<std::string>& exact) {
+std::string FindName(const std::string& dir, const std::string& name,
+                     const std::vector<std::string>& exact) {
 #ifndef _WIN32
   // An exact name that is there wins whatever else the folder holds, so the folder is
   // listed only when none is: a folder of a day's jobs is not read once per file.
@@ -90,8 +91,9 @@ std::string FindName(const std::string& dir, const std::string& name, const std:
   }
   if (same_stem.size() == 1) return same_stem.front();
   if (found.empty()) return name;
-  throw FileError("read", dir + name, ENOENT,
-                  "there is no file of exactly this name, and several in other cases: " + Quoted(found));
+  throw FileError(
+      "read", dir + name, ENOENT,
+      "there is no file of exactly this name, and several in other cases: " + Quoted(found));
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "files/interrupt.h"
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -49,8 +49,8 @@ std::string FolderOf(const std::string& path) {
 
 std::string RandomId() {
   static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 generator{std::random_device{}() ^
-                                         (static_cast<std::uint64_t>(std::random_device{}()) << 32)};
+  thread_local std::mt19937_64 generator{
+      std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32)};
   std::string id(kIdLength, 'a');
   for (char& c : id) c = kDigits[generator() % 36];
   return id;
@@ -90,7 +90,8 @@ bool IsEarlierVersionsName(const std::string& name) {
   const std::string output = name.substr(1, tail - 1);
   for (const char* extension : {".obs", ".TRV", ".pf", ".ini", ".pvx"}) {
     const std::size_t length = std::strlen(extension);
-    if (output.size() > length && output.compare(output.size() - length, length, extension) == 0) return true;
+    if (output.size() > length && output.compare(output.size() - length, length, extension) == 0)
+      return true;
   }
   return false;
 }
@@ -103,7 +104,7 @@ void RemoveIfNobodyHasItOpen(const std::string& path) {
 #ifdef F_SETLEASE
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
     unlink(path.c_str());
     fcntl(fd, F_SETLEASE, F_UNLCK);
@@ -119,7 +120,7 @@ void RemoveIfNobodyHasItOpen(const std::string& path) {
 std::string FollowLinks(const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
     const ssize_t got = readlink(current.c_str(), target.data(), target.size());
@@ -159,13 +160,14 @@ int LinkOpenFile(int fd, const std::string& name) {
 // rename() that never replaces; false with EEXIST when `to` exists.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
 #if defined(__linux__) && defined(SYS_renameat2)
-  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0) {
+  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+              1u /* RENAME_NOREPLACE */) == 0) {
     return true;
   }
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
   // A file system without either way: check, then rename (not atomic, the best it has).
-  struct stat st{};
+  struct stat st {};
   if (lstat(to.c_str(), &st) == 0) {
     errno = EEXIST;
     return false;
@@ -261,7 +263,7 @@ struct OutputSet::Entry final : OutputSink {
   int temp_slot = -1;
   std::string backup;  // the replaced file, kept aside until every output is in place
   int backup_slot = -1;
-  int backup_fd = -1;    // holds the lock that keeps a sweep off the kept-aside file
+  int backup_fd = -1;     // holds the lock that keeps a sweep off the kept-aside file
   bool stranded = false;  // could not be put back: the kept-aside file is all there is
   bool had_earlier = false;
   bool kept = false;
@@ -368,7 +370,8 @@ void OpenTemporary(Entry& e) {
 #else
 #ifdef O_TMPFILE
   {
-    const int fd = open(e.folder.empty() ? "." : e.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd =
+        open(e.folder.empty() ? "." : e.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       flock(fd, LOCK_EX);
       e.fd = fd;
@@ -389,7 +392,7 @@ void OpenTemporary(Entry& e) {
     // Locked while it is written: a sweep removes only unlocked ones. A sweep that
     // took the file between its creation and this lock has removed it; then try anew.
     const bool locked = flock(fd, LOCK_EX) == 0;
-    struct stat st{};
+    struct stat st {};
     if (locked && fstat(fd, &st) == 0 && st.st_nlink == 0) {
       close(fd);
       continue;
@@ -407,7 +410,7 @@ void OpenTemporary(Entry& e) {
 // The checks before anything is replaced; false when a kCreateIfAbsent output finds
 // a file there already.
 bool Prepare(Entry& e) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(e.target.c_str(), &st) != 0) {
     if (errno != ENOENT) throw FileError("replace", e.path, errno);
     e.had_earlier = false;
@@ -417,7 +420,8 @@ bool Prepare(Entry& e) {
     }
     if (e.placement == OutputSet::Placement::kCreateIfAbsent) return false;
     e.had_earlier = true;
-    if ((st.st_mode & S_IWUSR) == 0) throw FileError("replace", e.path, EACCES, "the file is read-only");
+    if ((st.st_mode & S_IWUSR) == 0)
+      throw FileError("replace", e.path, EACCES, "the file is read-only");
     if (IsProtected(e.target)) {
       throw FileError("replace", e.path, EPERM, "the file is protected against changes");
     }
@@ -468,13 +472,14 @@ void PutInPlace(Entry& e) {
   if (e.placement == OutputSet::Placement::kReplace) {
     if (e.had_earlier && e.backup.empty()) {
       const std::string name = e.folder + kPrefix + e.id + ".old";
-      if (std::rename(e.target.c_str(), name.c_str()) != 0) throw FileError("replace", e.path, errno);
+      if (std::rename(e.target.c_str(), name.c_str()) != 0)
+        throw FileError("replace", e.path, errno);
       e.backup = name;
     }
     if (std::rename(e.temp.c_str(), e.target.c_str()) != 0) {
       const int error = errno;
       if (e.had_earlier && !e.backup.empty()) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(e.target.c_str(), &st) != 0) std::rename(e.backup.c_str(), e.target.c_str());
       }
       throw FileError("replace", e.path, error);
@@ -530,7 +535,8 @@ bool Prepare(Entry& e) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError("replace", e.path, EISDIR);
   if (e.placement == OutputSet::Placement::kCreateIfAbsent) return false;
   e.had_earlier = true;
-  if (attributes & FILE_ATTRIBUTE_READONLY) throw FileError("replace", e.path, EACCES, "the file is read-only");
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    throw FileError("replace", e.path, EACCES, "the file is read-only");
   return true;
 }
 
@@ -606,7 +612,7 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
     throw FileError("write", path, EISDIR);
   }
 #else
-  struct stat st{};
+  struct stat st {};
   if (stat(e->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     throw NotARegularFile("write", path, st.st_mode);
   }
@@ -669,7 +675,8 @@ OutputSet::Committed OutputSet::PutAllInPlace() {
   }
   [[maybe_unused]] StopSignalsHeld held;
   [[maybe_unused]] PlacingOutputs placing;
-  [[maybe_unused]] const FolderLock folder(entries_.empty() ? std::string() : entries_.front()->folder);
+  [[maybe_unused]] const FolderLock folder(entries_.empty() ? std::string()
+                                                            : entries_.front()->folder);
 #ifdef _WIN32
   for (auto& e : entries_) e->CloseFile();  // a file still open cannot be renamed there
 #endif
@@ -709,7 +716,8 @@ void SweepDeadTemporaryFiles(const std::string& folder) {
   const HANDLE earlier = FindFirstFileA((folder + ".*.tmp-*").c_str(), &found);
   if (earlier == INVALID_HANDLE_VALUE) return;
   do {
-    if (IsEarlierVersionsName(found.cFileName) && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (IsEarlierVersionsName(found.cFileName) &&
+        !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       DeleteFileA((folder + found.cFileName).c_str());
     }
   } while (FindNextFileA(earlier, &found));
@@ -726,10 +734,12 @@ void SweepDeadTemporaryFiles(const std::string& folder) {
     const std::string name = folder + entry->d_name;
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
-    struct stat held{}, named{};
+    struct stat held {
+    }, named{};
     // Only an unlocked file is dead; where locks do not work, nothing is removed.
     if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(name.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+        lstat(name.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev) {
       unlink(name.c_str());
     }
     close(fd);

@@ -58,7 +58,9 @@ class OutputSet {
 
   // Called with an output's index just before it is put in place, after every check:
   // lets a test make that step fail.
-  void BeforePlacingForTest(std::function<void(std::size_t)> hook) { before_placing_ = std::move(hook); }
+  void BeforePlacingForTest(std::function<void(std::size_t)> hook) {
+    before_placing_ = std::move(hook);
+  }
 
   struct Entry;
 

@@ -14,7 +14,8 @@ namespace polnex {
 
 namespace {
 
-std::optional<std::span<const std::uint8_t>> View(const std::optional<std::vector<std::uint8_t>>& bytes) {
+std::optional<std::span<const std::uint8_t>> View(
+    const std::optional<std::vector<std::uint8_t>>& bytes) {
   if (!bytes) return std::nullopt;
   return std::span<const std::uint8_t>(*bytes);
 }
@@ -50,14 +51,16 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
   RunOptions options = chosen_options;
   options.RunSuffix = OutputText(options.RunSuffix, lossy);
   if (lossy) {
-    warnings.push_back("the job's name \"" + job.BaseName +
-                       "\" has letters the Windows code page lacks: the outputs show them as \"?\"");
+    warnings.push_back(
+        "the job's name \"" + job.BaseName +
+        "\" has letters the Windows code page lacks: the outputs show them as \"?\"");
   }
 
   // The outputs are written beside the job and put in place together only once the
   // whole run has succeeded.
   OutputSet outputs;
-  OutputSink* trv = options.TrvWanted ? &outputs.Add(job.TrvPath, OutputSet::Placement::kReplace) : nullptr;
+  OutputSink* trv =
+      options.TrvWanted ? &outputs.Add(job.TrvPath, OutputSet::Placement::kReplace) : nullptr;
   OutputSink& obs = outputs.Add(job.ObsPath, OutputSet::Placement::kReplace);
   OutputSink* pf = !point_features && point_names
                        ? &outputs.Add(job.PfPath, OutputSet::Placement::kCreateIfAbsent)
@@ -83,9 +86,10 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
   const OutputSet::Committed committed = outputs.Commit();
   for (std::string& warning : converted.warnings) warnings.push_back(std::move(warning));
   for (const std::string& path : committed.kept) {
-    warnings.push_back("the point-feature file \"" + path +
-                       "\" was saved while this run built one from the point names: it is kept as it is, and "
-                       "this run used the built one; convert again to use yours");
+    warnings.push_back(
+        "the point-feature file \"" + path +
+        "\" was saved while this run built one from the point names: it is kept as it is, and "
+        "this run used the built one; convert again to use yours");
   }
 
   // The point-feature file first, as the run made it.

@@ -14,8 +14,7 @@ namespace polnex::testing {
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t from = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-       at = text.find("\r\n", from)) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", from)) {
     lines.push_back(text.substr(from, at - from));
     from = at + 2;
   }

@@ -31,7 +31,8 @@ class ScratchDir {
   explicit ScratchDir(std::string_view label = "polnex") {
     std::string pattern = (ScratchRoot() / (std::string(label) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
-      throw std::system_error(errno, std::generic_category(), "cannot make a scratch folder " + pattern);
+      throw std::system_error(errno, std::generic_category(),
+                              "cannot make a scratch folder " + pattern);
     path_ = pattern;
   }
   ~ScratchDir() {

@@ -107,8 +107,8 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process{};
   // The program is named explicitly, so no search along the path can pick another one.
-  if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process)) {
     throw FileError("start", program, WindowsErrorToErrno(GetLastError()));
   }
   CloseHandle(process.hThread);

@@ -51,7 +51,8 @@ std::array<std::string, 3> FeatureEditor::Headings() {
   std::size_t start = 0;
   for (std::size_t i = 0; i < headings.size(); ++i) {
     const std::size_t bar = kGridFormat.find('|', start);
-    headings[i] = std::string(kGridFormat.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    headings[i] =
+        std::string(kGridFormat.substr(start, bar == std::string_view::npos ? bar : bar - start));
     start = bar == std::string_view::npos ? kGridFormat.size() : bar + 1;
   }
   return headings;

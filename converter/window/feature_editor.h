@@ -41,7 +41,8 @@ class FeatureEditor {
   // The grid's heading texts, separated by "|"; each column is as wide as its heading.
   static constexpr std::string_view kGridFormat =
       "    Point         |Description|           Comment                    ";
-  // The three headings, spaces kept: "    Point         ", "Description", "           Comment" + 20 blanks.
+  // The three headings, spaces kept: "    Point         ", "Description", "           Comment" + 20
+  // blanks.
   static std::array<std::string, 3> Headings();
 
   // --- the grid ---------------------------------------------------------------
@@ -108,8 +109,8 @@ class FeatureEditor {
 
   // --- search and replace over descriptions and comments ----------------------
   struct Match {
-    int row = 0;          // grid row (in the view's order)
-    int column = 0;       // kDescriptionColumn or kCommentColumn
+    int row = 0;     // grid row (in the view's order)
+    int column = 0;  // kDescriptionColumn or kCommentColumn
     std::size_t offset = 0;
     std::size_t length = 0;
   };
@@ -124,8 +125,7 @@ class FeatureEditor {
                                bool case_sensitive);
   // Replaces every occurrence in every data row; returns how many. The boxes show the
   // current row's new texts.
-  std::size_t ReplaceAll(std::string_view text, std::string_view replacement,
-                         bool case_sensitive);
+  std::size_t ReplaceAll(std::string_view text, std::string_view replacement, bool case_sensitive);
 
  private:
   FeatureRow& CurrentCells();
@@ -133,8 +133,8 @@ class FeatureEditor {
   void ApplySort();
   void ShowCurrentRowInBoxes();
 
-  std::vector<FeatureRow> entries_;    // file order
-  std::vector<std::size_t> order_;  // view position -> entry index
+  std::vector<FeatureRow> entries_;  // file order
+  std::vector<std::size_t> order_;   // view position -> entry index
   FeatureRow spare_{};
   std::optional<std::size_t> current_;  // entry index; nullopt: the spare row
   std::optional<int> sort_column_;

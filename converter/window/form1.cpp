@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 
 #include "core/progress.h"
-#include "files/file_io.h"
-#include "formats/ansi_text.h"
-#include "files/run.h"
 #include "core/run_options.h"
+#include "files/file_io.h"
+#include "files/run.h"
+#include "formats/ansi_text.h"
 #include "window/download_launcher.h"
 #include "window/help_text.h"
 #include "window/settings_file.h"
@@ -119,7 +119,8 @@ class WindowProgress final : public ProgressSink {
 
 std::string ErrorReportText(const FileError& error) {
   std::string text = error.what();
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
 }
@@ -226,7 +227,8 @@ std::string Form1::JobNameRefusal(const std::string& path) {
     return Quoted(path) + " is a folder. Choose or type the name of the job's raw file in it.";
   }
   if (!folder.empty() && !IsFolder(folder)) {
-    return "The folder " + Quoted(folder) + " does not exist. Choose an existing folder for the job.";
+    return "The folder " + Quoted(folder) +
+           " does not exist. Choose an existing folder for the job.";
   }
   return {};
 }
@@ -291,7 +293,8 @@ std::string CompletionText(const RunResult& result) {
     message += "\n\nFiles written:";
     for (const std::string& path : result.written) {
       message += "\n" + path;
-      if (const auto lines = LineCount(path)) message += " (" + Counted(*lines, "record", "records") + ")";
+      if (const auto lines = LineCount(path))
+        message += " (" + Counted(*lines, "record", "records") + ")";
     }
   }
   if (result.warnings.empty()) return message;

@@ -28,16 +28,16 @@ inline constexpr char kDirSeparator = '/';
 
 // Values that live as long as the window and are shared by its handlers.
 struct WindowState {
-  std::string InstallDir;        // from the environment, ending in a separator
-  std::string CommDir;           // settings line 2, carried unchanged
-  std::string CommSettingsName;  // settings line 3, carried unchanged
-  Job job;                       // the chosen job's paths; PfPath empty until a selection
-  std::string CommentDelim;       // copies of the two field-code boxes, taken by a
-  std::string CurveCode;          // selection and again by each conversion
+  std::string InstallDir;               // from the environment, ending in a separator
+  std::string CommDir;                  // settings line 2, carried unchanged
+  std::string CommSettingsName;         // settings line 3, carried unchanged
+  Job job;                              // the chosen job's paths; PfPath empty until a selection
+  std::string CommentDelim;             // copies of the two field-code boxes, taken by a
+  std::string CurveCode;                // selection and again by each conversion
   std::string ChosenName = "file.hvd";  // the file dialog's preselected name
-  std::string LastProjectDir;    // settings line 1 as read at start-up
-  bool SettingsFound = false;    // the settings file could be read at start-up
-  bool SettingsRead = false;     // and it held all three lines
+  std::string LastProjectDir;           // settings line 1 as read at start-up
+  bool SettingsFound = false;           // the settings file could be read at start-up
+  bool SettingsRead = false;            // and it held all three lines
 };
 
 class Form1 {

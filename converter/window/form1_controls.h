@@ -71,8 +71,8 @@ struct ControlEntry {
   ControlId container;    // Form1 for the window's own controls (and for Form1 itself)
   std::string_view text;  // caption or starting text; "&" marks the access key, "&&" is "&"
   std::string_view tooltip;
-  Twips place;            // for Form1: its client area
-  bool set = false;       // option button selected, check box checked
+  Twips place;       // for Form1: its client area
+  bool set = false;  // option button selected, check box checked
   TextAlign align = TextAlign::Left;
   bool bold_larger = false;  // the Convert button's emphasised caption
 };
@@ -86,10 +86,10 @@ const ControlEntry& Entry(ControlId id);
 // down with its bottom and stay centred under it. Flags of GrowOf().
 enum GrowFlags : unsigned {
   kFixed = 0,
-  kGrowWidth = 1,      // the right edge moves with the window's
-  kGrowHeight = 2,     // the bottom edge moves with the window's
-  kFollowBottom = 4,   // moves down with the window's bottom edge
-  kKeepCentred = 8,    // moves right by half the extra width
+  kGrowWidth = 1,     // the right edge moves with the window's
+  kGrowHeight = 2,    // the bottom edge moves with the window's
+  kFollowBottom = 4,  // moves down with the window's bottom edge
+  kKeepCentred = 8,   // moves right by half the extra width
 };
 unsigned GrowOf(ControlId id);
 
@@ -98,8 +98,8 @@ unsigned GrowOf(ControlId id);
 char AccessKeyOf(ControlId id);
 
 // The pages of the tab strip, in order; the page of tab i is the frame PageFrame(i).
-inline constexpr std::array<std::string_view, 3> kTabCaptions = {
-    "Download && Conversion", "Edit Features", "Help"};
+inline constexpr std::array<std::string_view, 3> kTabCaptions = {"Download && Conversion",
+                                                                 "Edit Features", "Help"};
 inline constexpr int kPageCount = 3;
 ControlId PageFrame(int page);  // 1, 2 or 3
 

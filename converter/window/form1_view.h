@@ -26,9 +26,9 @@ struct FileFilter {
 
 struct OpenDialogRequest {
   std::vector<FileFilter> filters;
-  int selected_filter = 1;      // 1-based entry of `filters` shown first
-  std::string initial_dir;      // the text of the file name box; empty: the dialog's default
-  std::string initial_name;     // the name preselected in the dialog
+  int selected_filter = 1;   // 1-based entry of `filters` shown first
+  std::string initial_dir;   // the text of the file name box; empty: the dialog's default
+  std::string initial_name;  // the name preselected in the dialog
   // Asked with the full path when the user accepts a name: an empty answer takes it,
   // any other text is shown in a message box and the dialog stays open for another
   // name (a wildcard pattern, or a folder that does not exist, cannot be a job).

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "formats/column_writer.h"
 #include "files/file_io.h"
+#include "formats/column_writer.h"
 
 namespace polnex::shell {
 

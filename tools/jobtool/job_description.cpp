@@ -100,7 +100,8 @@ std::uint64_t ParseCount(const Token& token, std::uint64_t max, const char* what
   if (word.empty()) Fail(std::string("expected ") + what);
   std::uint64_t value = 0;
   for (char c : word) {
-    if (c < '0' || c > '9') Fail(std::string("'") + word + "' is not a whole number (" + what + ")");
+    if (c < '0' || c > '9')
+      Fail(std::string("'") + word + "' is not a whole number (" + what + ")");
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
     if (value > max) Fail(std::string("'") + word + "' is too large for " + what);
   }
@@ -129,7 +130,8 @@ std::uint64_t ParseScaled(const Token& token, int decimals, std::uint64_t max, c
   for (char c : whole) value = value * 10 + static_cast<std::uint64_t>(c - '0');
   for (int k = 0; k < decimals; ++k) {
     const std::size_t at = static_cast<std::size_t>(k);
-    value = value * 10 + (at < fraction.size() ? static_cast<std::uint64_t>(fraction[at] - '0') : 0);
+    value =
+        value * 10 + (at < fraction.size() ? static_cast<std::uint64_t>(fraction[at] - '0') : 0);
   }
   if (fraction.size() > static_cast<std::size_t>(decimals) &&
       fraction[static_cast<std::size_t>(decimals)] >= '5') {
@@ -155,7 +157,8 @@ std::vector<std::uint8_t> ParseHex(const std::vector<Token>& tokens, std::size_t
 }
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint64_t value, int size) {
-  for (int k = 0; k < size; ++k) out.push_back(static_cast<std::uint8_t>((value >> (8 * k)) & 0xFF));
+  for (int k = 0; k < size; ++k)
+    out.push_back(static_cast<std::uint8_t>((value >> (8 * k)) & 0xFF));
 }
 
 struct RecordFields {
@@ -259,15 +262,18 @@ void Builder::Point(const std::vector<Token>& t) {
   const std::uint64_t point = ParseCount(t[1], 0xFFFF, "a point number");
   const std::string& text = t[2].value;
   std::uint64_t lines = 1;
-  if (text.size() > kFirstPieceSize) lines += (text.size() - kFirstPieceSize + kLineSize - 1) / kLineSize;
+  if (text.size() > kFirstPieceSize)
+    lines += (text.size() - kFirstPieceSize + kLineSize - 1) / kLineSize;
   if (t.size() > 3) {
-    if (Word(t[3], "'lines'") != "lines") Fail("unknown field '" + t[3].value + "' (expected lines)");
+    if (Word(t[3], "'lines'") != "lines")
+      Fail("unknown field '" + t[3].value + "' (expected lines)");
     if (t.size() < 5) Fail("field 'lines' has no value");
     if (t.size() > 5) Fail("unexpected '" + t[5].value + "' after the line count");
     lines = ParseCount(t[4], 0xFF, "a line count");
   }
   // With lines 0 the entry still takes one line; its text is never read.
-  const std::size_t capacity = lines == 0 ? kFirstPieceSize : kFirstPieceSize + kLineSize * (lines - 1);
+  const std::size_t capacity =
+      lines == 0 ? kFirstPieceSize : kFirstPieceSize + kLineSize * (lines - 1);
   if (text.size() > capacity) {
     Fail("the text has " + std::to_string(text.size()) + " bytes, " + std::to_string(lines) +
          " lines hold " + std::to_string(capacity));
@@ -305,10 +311,14 @@ void Builder::Truncate(const std::vector<Token>& t) {
   const std::string& which = Word(t[1], "hvd, ctx or rtx");
   const std::uint64_t size = ParseCount(t[2], 0xFFFFFFFF, "a byte count");
   std::vector<std::uint8_t>* file = nullptr;
-  if (which == "hvd") file = &Hvd();
-  else if (which == "ctx") file = &Ctx();
-  else if (which == "rtx") file = &Rtx();
-  else Fail("'truncate' needs hvd, ctx or rtx, not '" + which + "'");
+  if (which == "hvd")
+    file = &Hvd();
+  else if (which == "ctx")
+    file = &Ctx();
+  else if (which == "rtx")
+    file = &Rtx();
+  else
+    Fail("'truncate' needs hvd, ctx or rtx, not '" + which + "'");
   if (size > file->size()) {
     Fail("the " + which + " file has only " + std::to_string(file->size()) + " bytes");
   }
@@ -325,9 +335,8 @@ void Builder::Statement(const std::vector<Token>& t) {
   if (word == "sideshot") return Observation(t, 5, {kHt, kHz, kZa, kSd});
 
   static const std::map<std::string, int> kBareRecords = {
-      {"note-marker", 6},     {"distance-unit", 9},    {"angle-unit", 10},
-      {"azimuth-system", 11}, {"angle-direction", 12}, {"vertical-system", 13},
-      {"deleted", 252}};
+      {"note-marker", 6},      {"distance-unit", 9},    {"angle-unit", 10}, {"azimuth-system", 11},
+      {"angle-direction", 12}, {"vertical-system", 13}, {"deleted", 252}};
   if (const auto bare = kBareRecords.find(word); bare != kBareRecords.end()) {
     NoArguments(t);
     RecordFields record;
@@ -381,7 +390,9 @@ void Builder::Statement(const std::vector<Token>& t) {
 
 void WriteBytes(const std::vector<std::uint8_t>& bytes, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (out)
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   if (out) out.close();
   if (!out) throw std::runtime_error("cannot write \"" + path + "\"");
 }

@@ -34,9 +34,11 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(description_path, ec)) in.open(description_path, std::ios::binary);
+  if (!std::filesystem::is_directory(description_path, ec))
+    in.open(description_path, std::ios::binary);
   std::string text;
-  if (in.is_open()) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.is_open())
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad()) {
     std::cerr << "polnex-makejob: cannot read \"" << description_path << "\"\n";
     return 1;

@@ -35,16 +35,18 @@ TEST(BatchReport, ALineForEachJobItsWarningsAndFailuresAndTheCount) {
   Captured out, err;
   BatchReport report(out.get(), err.get(), 3, false, false);
   report.Converted(DeriveJob("/d/SR12-A.hvd"), Result({"3 trailing bytes ignored"}));
-  report.Failed(DeriveJob("/d/BAD.hvd"), "cannot open \"/d/BAD.HVD\": No such file or directory (error 2)");
+  report.Failed(DeriveJob("/d/BAD.hvd"),
+                "cannot open \"/d/BAD.HVD\": No such file or directory (error 2)");
   report.Converted(DeriveJob("/d/SR12-A.hvd"), Result({}));
   report.Finish();
   EXPECT_EQ(out.Text(),
             "/d/SR12-A: SR12-A.pf SR12-A.TRV SR12-A.obs, 1 warning\n"
             "/d/SR12-A: SR12-A.pf SR12-A.TRV SR12-A.obs, 0 warnings\n"
             "2 converted, 1 failed\n");
-  EXPECT_EQ(err.Text(),
-            "polnex-convert: /d/SR12-A: warning: 3 trailing bytes ignored\n"
-            "polnex-convert: /d/BAD: cannot open \"/d/BAD.HVD\": No such file or directory (error 2)\n");
+  EXPECT_EQ(
+      err.Text(),
+      "polnex-convert: /d/SR12-A: warning: 3 trailing bytes ignored\n"
+      "polnex-convert: /d/BAD: cannot open \"/d/BAD.HVD\": No such file or directory (error 2)\n");
   EXPECT_EQ(report.ConvertedCount(), 2u);
   EXPECT_EQ(report.FailedCount(), 1u);
   EXPECT_EQ(report.OutError(), 0);
@@ -68,12 +70,15 @@ TEST(BatchReport, OnATerminalTheCountOfJobsDoneStaysBelowTheLines) {
   report.Finish();
   EXPECT_EQ(err.Text(),
             "\r0 of 2 jobs done\x1b[K"
-            "\r\x1b[K" "polnex-convert: /d/SR12-A: warning: w\n"
+            "\r\x1b[K"
+            "polnex-convert: /d/SR12-A: warning: w\n"
             "\r1 of 2 jobs done\x1b[K"
-            "\r\x1b[K" "polnex-convert: /d/BAD: bad\n"
+            "\r\x1b[K"
+            "polnex-convert: /d/BAD: bad\n"
             "\r2 of 2 jobs done\x1b[K"
             "\r\x1b[K");
-  EXPECT_EQ(out.Text(), "/d/SR12-A: SR12-A.pf SR12-A.TRV SR12-A.obs, 1 warning\n1 converted, 1 failed\n");
+  EXPECT_EQ(out.Text(),
+            "/d/SR12-A: SR12-A.pf SR12-A.TRV SR12-A.obs, 1 warning\n1 converted, 1 failed\n");
 }
 
 TEST(BatchReport, AFailedWriteOfTheReportKeepsTheSystemsReason) {

@@ -24,7 +24,8 @@ Snapshot Files(const fs::path& dir) {
     if (!e.is_regular_file()) continue;
     struct stat st;
     stat(e.path().c_str(), &st);
-    files[e.path().filename().string()] = {ReadText(e.path()), static_cast<unsigned>(st.st_mode & 07777)};
+    files[e.path().filename().string()] = {ReadText(e.path()),
+                                           static_cast<unsigned>(st.st_mode & 07777)};
   }
   return files;
 }
@@ -145,9 +146,10 @@ TEST_F(BatchCommand, AJobNamedTwiceIsConvertedOnce) {
   EXPECT_EQ(o.exit_code, 0) << o.err;
   const std::vector<std::string> lines = Lines(o.out);
   ASSERT_EQ(lines.size(), 3u) << o.out;
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [&](const std::string& l) { return l.rfind(At("day/SR12-B") + ":", 0) == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(),
+                    [&](const std::string& l) { return l.rfind(At("day/SR12-B") + ":", 0) == 0; }),
+      1);
   EXPECT_EQ(lines.back(), "2 converted, 0 failed");
   EXPECT_FALSE(fs::exists(dir_ / "day/sr12-b.obs"));
 }
@@ -228,7 +230,8 @@ TEST_F(BatchCommand, DumpListsEachJobAfterAHeadingWithItsName) {
   const Outcome o = Run({"--dump", At("day")});
   EXPECT_EQ(o.exit_code, 0) << o.err;
   const std::string listing = Run({"--dump", At("day/SR14")}).out;
-  EXPECT_EQ(o.out, At("day/SR12-B") + ":\r\n" + listing + "\r\n" + At("day/SR14") + ":\r\n" + listing);
+  EXPECT_EQ(o.out,
+            At("day/SR12-B") + ":\r\n" + listing + "\r\n" + At("day/SR14") + ":\r\n" + listing);
   EXPECT_FALSE(fs::exists(dir_ / "day/SR14.obs"));
 
   const Outcome missing = Run({"--dump", At("gone"), At("day/SR14")});

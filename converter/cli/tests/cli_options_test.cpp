@@ -22,8 +22,9 @@ TEST(CommandLine, DefaultsAreTheWindowsDefaults) {
 }
 
 TEST(CommandLine, EveryOption) {
-  const ParseResult r = Parse({"--trv", "--metric", "--prefix", "P", "--curve-code", "", "--comment-delim",
-                               ";", "--suffix", "-A", "--now", "2004-03-01 14:05:09", "-q", "job"});
+  const ParseResult r =
+      Parse({"--trv", "--metric", "--prefix", "P", "--curve-code", "", "--comment-delim", ";",
+             "--suffix", "-A", "--now", "2004-03-01 14:05:09", "-q", "job"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.run.TrvWanted);
   EXPECT_EQ(r.options.run.Unit, "METERS");
@@ -44,13 +45,15 @@ TEST(CommandLine, InlineValuesAndEndOfOptions) {
   EXPECT_EQ(r.options.run.RunSuffix, "-A");
   EXPECT_EQ(r.options.run.PtPrefix, "");
   EXPECT_FALSE(r.options.run.TrvWanted);
-  EXPECT_EQ(r.options.jobs, std::vector<std::string>{"--trv"});  // after "--" a name may begin with "-"
+  EXPECT_EQ(r.options.jobs,
+            std::vector<std::string>{"--trv"});  // after "--" a name may begin with "-"
 }
 
 #ifndef _WIN32
 TEST(CommandLine, TextsForTheOutputsAreInTheirCodePage) {
   // A Linux command line is UTF-8; the outputs and the job's own texts are Windows-1252.
-  const ParseResult r = Parse({"--prefix", "\u00C9", "--curve-code", "\u00B0", "--comment-delim", "\u00A7", "job"});
+  const ParseResult r =
+      Parse({"--prefix", "\u00C9", "--curve-code", "\u00B0", "--comment-delim", "\u00A7", "job"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.run.PtPrefix, "\xC9");
   EXPECT_EQ(r.options.run.CurveCode, "\xB0");
@@ -114,7 +117,7 @@ TEST(CommandLine, TheClockTakesExactlyOneFormAndRealDates) {
       "2026-01-01 24:00:00",
       "2026-01-01 23:60:00",
       "2026-01-01 23:59:60",
-      "2026-1-2 3:4:5",        // loose forms
+      "2026-1-2 3:4:5",  // loose forms
       "12-01-02 03:04:05",
       "2026-01-0203:04:05",
       "2026-01-02T03:04:05",

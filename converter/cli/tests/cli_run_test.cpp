@@ -14,7 +14,8 @@ TEST_F(ConvertCommand, ConvertsAJobIntoItsObsFile) {
   EXPECT_EQ(o.err, "");  // stderr is no terminal here: no progress display
   EXPECT_EQ(o.out, "");  // one job: no report of jobs
   const std::string obs = ReadText(dir_ / "SR12-A.obs");
-  EXPECT_EQ(obs.rfind("H 00 GEOPAK OBS file created from Surveyor Virozarud Binary files\r\n", 0), 0u);
+  EXPECT_EQ(obs.rfind("H 00 GEOPAK OBS file created from Surveyor Virozarud Binary files\r\n", 0),
+            0u);
   EXPECT_NE(obs.find("H 99 DATE: 03-01-2004\r\n"), std::string::npos);
   EXPECT_NE(obs.find("H 99 TRANSLATED FROM: SR12-A.HVD\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "SR12-A.TRV"));

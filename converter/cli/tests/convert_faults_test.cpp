@@ -24,8 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +96,8 @@ class Process {
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
       }
       if (launch.user) {
-        if (setgroups(0, nullptr) != 0 || setgid(*launch.user) != 0 || setuid(*launch.user) != 0) _exit(126);
+        if (setgroups(0, nullptr) != 0 || setgid(*launch.user) != 0 || setuid(*launch.user) != 0)
+          _exit(126);
       }
       std::vector<char*> argv;
       std::string program = POLNEX_CONVERT;
@@ -120,7 +121,8 @@ class Process {
   // Still running: not yet exited (and not yet reaped).
   bool Running() const {
     siginfo_t info{};
-    return pid_ > 0 && waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+    return pid_ > 0 &&
+           waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == 0;
   }
   void Kill() const { kill(pid_, SIGKILL); }
@@ -139,7 +141,8 @@ class Process {
   Outcome Wait() {
     Outcome o;
     char buf[4096];
-    for (ssize_t got; (got = read(err_fd_, buf, sizeof buf)) > 0;) o.err.append(buf, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(err_fd_, buf, sizeof buf)) > 0;)
+      o.err.append(buf, static_cast<std::size_t>(got));
     int status = 0;
     waitpid(pid_, &status, 0);
     if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
@@ -209,17 +212,21 @@ class ConvertFaults : public ::testing::Test {
 
   // The earlier outputs byte for byte, and no other file than those that were there.
   void ExpectNothingChanged() {
-    for (const auto& [name, text] : earlier_) EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
+    for (const auto& [name, text] : earlier_)
+      EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
     const std::set<std::string> after = NamesIn(dir_);
-    for (const std::string& name : after) EXPECT_TRUE(before_.count(name)) << "left behind: " << name;
+    for (const std::string& name : after)
+      EXPECT_TRUE(before_.count(name)) << "left behind: " << name;
     for (const std::string& name : before_) EXPECT_TRUE(after.count(name)) << "gone: " << name;
   }
 
   // Exit code 1 and a message with the reason that names one of `paths`.
-  void ExpectFailureNaming(const Outcome& o, const std::vector<std::string>& paths, const std::string& reason) {
+  void ExpectFailureNaming(const Outcome& o, const std::vector<std::string>& paths,
+                           const std::string& reason) {
     EXPECT_EQ(o.exit_code, 1) << o.err;
     bool named = false;
-    for (const std::string& path : paths) named = named || o.err.find("\"" + path + "\"") != std::string::npos;
+    for (const std::string& path : paths)
+      named = named || o.err.find("\"" + path + "\"") != std::string::npos;
     EXPECT_TRUE(named) << o.err;
     EXPECT_NE(o.err.find(reason), std::string::npos) << o.err;
   }
@@ -236,21 +243,21 @@ class ConvertFaults : public ::testing::Test {
     return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
 
-
   // Waits (at most a minute) until the running program holds open a file in the job's
   // folder of at least `at_least` bytes and less than `below`: an output it is
   // writing, named or not.
   bool WaitUntilWriting(const Process& run, off_t at_least, off_t below = 0) const {
-    struct stat folder{};
+    struct stat folder {};
     if (stat(dir_.c_str(), &folder) != 0) return false;
     const fs::path fds = fs::path("/proc") / std::to_string(run.Pid()) / "fd";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (run.Running() && std::chrono::steady_clock::now() < deadline) {
       std::error_code ec;
       for (const auto& e : fs::directory_iterator(fds, ec)) {
-        struct stat st{};
+        struct stat st {};
         if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == folder.st_dev &&
-            st.st_size >= at_least && (below == 0 || st.st_size < below) && (st.st_mode & 0222) != 0) {
+            st.st_size >= at_least && (below == 0 || st.st_size < below) &&
+            (st.st_mode & 0222) != 0) {
           char link[4096] = {};
           const ssize_t n = readlink(e.path().c_str(), link, sizeof link - 1);
           const std::string target = n > 0 ? std::string(link, static_cast<std::size_t>(n)) : "";
@@ -276,10 +283,12 @@ class ConvertFaults : public ::testing::Test {
 TEST_F(ConvertFaults, FolderNotWritable) {
   MakeJob();
   ConvertEarlier();
-  if (!MakeFolderReadOnly()) GTEST_SKIP() << "cannot make a folder read-only for root here (no mount namespace)";
+  if (!MakeFolderReadOnly())
+    GTEST_SKIP() << "cannot make a folder read-only for root here (no mount namespace)";
   const Outcome o = Convert({"-q", "--trv", Hvd()});
   // The first output the run opens is the TRV file.
-  const std::string reason = geteuid() == 0 ? "the folder is read-only" : "you do not have permission";
+  const std::string reason =
+      geteuid() == 0 ? "the folder is read-only" : "you do not have permission";
   ExpectFailureNaming(o, {Path("J.TRV")}, reason);
   ExpectNothingChanged();
 }
@@ -287,9 +296,11 @@ TEST_F(ConvertFaults, FolderNotWritable) {
 TEST_F(ConvertFaults, FolderNotWritableOnTheFirstConversion) {
   MakeJob();
   before_ = NamesIn(dir_);
-  if (!MakeFolderReadOnly()) GTEST_SKIP() << "cannot make a folder read-only for root here (no mount namespace)";
+  if (!MakeFolderReadOnly())
+    GTEST_SKIP() << "cannot make a folder read-only for root here (no mount namespace)";
   const Outcome o = Convert({"-q", "--trv", Hvd()});
-  ExpectFailureNaming(o, {Path("J.TRV")}, geteuid() == 0 ? "the folder is read-only" : "you do not have permission");
+  ExpectFailureNaming(o, {Path("J.TRV")},
+                      geteuid() == 0 ? "the folder is read-only" : "you do not have permission");
   ExpectNothingChanged();
 }
 
@@ -297,8 +308,10 @@ TEST_F(ConvertFaults, FolderNotWritableOnTheFirstConversion) {
 // new OBS and TRV files cannot be written; on the first conversion already the
 // point-feature file cannot.
 TEST_F(ConvertFaults, DiskFull) {
-  if (!PrivateMounts()) GTEST_SKIP() << "a full disk needs root and a mount namespace for a small tmpfs";
-  ASSERT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k,mode=0755"), 0) << std::strerror(errno);
+  if (!PrivateMounts())
+    GTEST_SKIP() << "a full disk needs root and a mount namespace for a small tmpfs";
+  ASSERT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k,mode=0755"), 0)
+      << std::strerror(errno);
   mounted_ = true;
 
   // With one page left, the TRV file fits and the OBS file does not: the new TRV file
@@ -307,7 +320,9 @@ TEST_F(ConvertFaults, DiskFull) {
     const char* what;
     bool first_conversion;
     std::uintmax_t room;
-  } cases[] = {{"earlier outputs there", false, 0}, {"first conversion", true, 0}, {"room for one output", false, 4096}};
+  } cases[] = {{"earlier outputs there", false, 0},
+               {"first conversion", true, 0},
+               {"room for one output", false, 4096}};
   for (const auto& c : cases) {
     const bool first_conversion = c.first_conversion;
     SCOPED_TRACE(c.what);
@@ -397,22 +412,26 @@ TEST_F(ConvertFaults, RawFileUnreadable) {
     launch.user = kNobody;
     fs::permissions(dir_, fs::perms(0777));
     for (const std::string& name : NamesIn(dir_)) {
-      if (chown((dir_ / name).c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "cannot hand the job to nobody";
+      if (chown((dir_ / name).c_str(), kNobody, kNobody) != 0)
+        GTEST_SKIP() << "cannot hand the job to nobody";
     }
-    if (chown((dir_ / "J.HVD").c_str(), 0, 0) != 0) GTEST_SKIP() << "cannot keep the raw file from nobody";
+    if (chown((dir_ / "J.HVD").c_str(), 0, 0) != 0)
+      GTEST_SKIP() << "cannot keep the raw file from nobody";
   }
   const Outcome o = Convert({"-q", "--trv", Hvd()}, launch);
-  if (o.exit_code == 126 || o.exit_code == 127) GTEST_SKIP() << "cannot run the program as nobody: " << o.err;
+  if (o.exit_code == 126 || o.exit_code == 127)
+    GTEST_SKIP() << "cannot run the program as nobody: " << o.err;
   ExpectFailureNaming(o, {Path("J.HVD")}, "you do not have permission");
   ExpectNothingChanged();
 }
 
-
 // A job large enough that a conversion can be caught while it writes.
 std::string LargeJob() {
-  std::string description = "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n";
+  std::string description =
+      "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n";
   for (int i = 0; i < 60000; ++i) {
-    description += "sideshot " + std::to_string(1000 + i % 3000) + " ht 5.00 hz 123.4530 za 91.1520 sd 45.678\n";
+    description += "sideshot " + std::to_string(1000 + i % 3000) +
+                   " ht 5.00 hz 123.4530 za 91.1520 sd 45.678\n";
   }
   for (int i = 0; i < 3000; ++i) description += "point " + std::to_string(1000 + i) + " \"EP\"\n";
   return description;
@@ -450,7 +469,8 @@ TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
   const Outcome killed = run.Wait();
   ASSERT_TRUE(writing) << "the conversion ended before it could be stopped: make the job larger";
   EXPECT_EQ(killed.signal, SIGKILL);
-  for (const auto& [name, text] : earlier_) EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
+  for (const auto& [name, text] : earlier_)
+    EXPECT_EQ(ReadText(Path(name)), text) << name << " was changed";
   for (const std::string& name : NamesIn(dir_)) {
     if (!before_.count(name)) {
       EXPECT_EQ(name[0], '.') << "an unfinished output must be hidden: " << name;
@@ -470,7 +490,8 @@ TEST_F(ConvertFaults, KilledRunLeavesNothingOnceTheNextRunHasFinished) {
   std::set<std::string> expected = before_;
   expected.insert(".polnex-live0000.tmp");
   EXPECT_EQ(NamesIn(dir_), expected);
-  for (const auto& [name, text] : earlier_) EXPECT_TRUE(ReadText(Path(name)) == text) << name << " differs";
+  for (const auto& [name, text] : earlier_)
+    EXPECT_TRUE(ReadText(Path(name)) == text) << name << " differs";
 }
 
 // An output the user protected stops the run before any output is replaced: the TRV
@@ -479,7 +500,8 @@ TEST_F(ConvertFaults, ProtectedOutputStopsTheRunBeforeAnythingIsReplaced) {
   const struct {
     const char* what;
     const char* reason;
-  } cases[] = {{"made read-only", "the file is read-only"}, {"immutable", "protected against changes"}};
+  } cases[] = {{"made read-only", "the file is read-only"},
+               {"immutable", "protected against changes"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetImmutable(dir_ / "J.obs", false);
@@ -513,7 +535,8 @@ TEST_F(ConvertFaults, ReplacedOutputKeepsItsPermissionsAndGroup) {
   const Outcome o = Convert({"-q", "--trv", "--now", "2010-10-10 10:10:10", Hvd()});
   ASSERT_EQ(o.exit_code, 0) << o.err;
   EXPECT_NE(ReadText(Path("J.TRV")), earlier_["J.TRV"]);  // replaced
-  struct stat obs{}, trv{};
+  struct stat obs {
+  }, trv{};
   ASSERT_EQ(stat(Path("J.obs").c_str(), &obs), 0);
   ASSERT_EQ(stat(Path("J.TRV").c_str(), &trv), 0);
   EXPECT_EQ(obs.st_mode & 07777, 0600u);
@@ -601,16 +624,19 @@ TEST_F(ConvertFaults, LongestJobName) {
   polnex::jobtool::WriteJob(polnex::jobtool::BuildJob(kJob), Path(base));
   const Outcome o = Convert({"-q", "--trv", Path(base + ".hvd")});
   ASSERT_EQ(o.exit_code, 0) << o.err;
-  for (const char* ext : {".obs", ".TRV", ".pf"}) EXPECT_TRUE(fs::exists(dir_ / (base + ext))) << ext;
+  for (const char* ext : {".obs", ".TRV", ".pf"})
+    EXPECT_TRUE(fs::exists(dir_ / (base + ext))) << ext;
   for (const std::string& name : NamesIn(dir_)) EXPECT_NE(name[0], '.') << "left behind: " << name;
 }
 
 // A point-feature file the user saves while a run builds one is kept: the built one is
 // put in place only if none exists at that moment.
 TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
-  std::string description = "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n";
+  std::string description =
+      "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n";
   for (int i = 0; i < 60000; ++i) {
-    description += "point " + std::to_string(1000 + i) + " \"EDGE OF PAVEMENT, WEST SIDE OF THE ROAD\"\n";
+    description +=
+        "point " + std::to_string(1000 + i) + " \"EDGE OF PAVEMENT, WEST SIDE OF THE ROAD\"\n";
   }
   MakeJob(description);
   before_ = NamesIn(dir_);
@@ -625,7 +651,8 @@ TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
   WriteText(Path("J.pf"), mine);
   run.Signal(SIGCONT);
   const Outcome o = run.Wait();
-  ASSERT_TRUE(building && running) << "the conversion ended before the test could save: make the job larger";
+  ASSERT_TRUE(building && running)
+      << "the conversion ended before the test could save: make the job larger";
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(ReadText(Path("J.pf")), mine);
   EXPECT_NE(o.err.find("\"" + Path("J.pf") + "\""), std::string::npos) << o.err;
@@ -645,7 +672,8 @@ TEST_F(ConvertFaults, OutOfMemoryNamesTheFile) {
   Launch launch;
   launch.memory_limit = rlim_t{512} << 20;
   const Outcome o = Convert({"-q", "--trv", Hvd()}, launch);
-  if (o.err.find("Sanitizer") != std::string::npos) GTEST_SKIP() << "a sanitizer build needs more address space";
+  if (o.err.find("Sanitizer") != std::string::npos)
+    GTEST_SKIP() << "a sanitizer build needs more address space";
   ExpectFailureNaming(o, {Path("J.HVD")}, "there is not enough memory");
   earlier_.erase("J.HVD");
   ExpectNothingChanged();
@@ -664,7 +692,8 @@ TEST_F(ConvertFaults, ConcurrentRunsLeaveAMatchingPair) {
     std::vector<std::unique_ptr<Process>> runs;
     for (int day = 10; day < 16; ++day) {
       runs.push_back(std::make_unique<Process>(
-          std::vector<std::string>{"-q", "--trv", "--now", "2010-10-" + std::to_string(day) + " 10:10:10", Hvd()},
+          std::vector<std::string>{"-q", "--trv", "--now",
+                                   "2010-10-" + std::to_string(day) + " 10:10:10", Hvd()},
           Launch{}));
     }
     for (auto& run : runs) EXPECT_EQ(run->Wait().exit_code, 0);

@@ -55,13 +55,14 @@ TEST_F(JobList, TheSameJobNamedTwiceIsOneJobAtItsFirstMention) {
   Touch("day/SR12-B.HVD");
   fs::create_directory_symlink(dir_ / "day", dir_ / "today");
   const std::vector<std::vector<std::string>> cases = {
-      {At("day"), At("day/sr12-a.hvd")},                // by folder, then by file in another case
+      {At("day"), At("day/sr12-a.hvd")},  // by folder, then by file in another case
       {At("day/SR12-A"), At("day"), At("day/SR12-A.HVD")},
-      {At("day/"), At("today")},                         // the folder through a link
+      {At("day/"), At("today")},  // the folder through a link
       {At("day"), At("day/../day/SR12-B.txt")},
   };
   for (const auto& names : cases) {
-    EXPECT_EQ(Stems(CollectJobs(names)), (std::vector<std::string>{At("day/SR12-A"), At("day/SR12-B")}))
+    EXPECT_EQ(Stems(CollectJobs(names)),
+              (std::vector<std::string>{At("day/SR12-A"), At("day/SR12-B")}))
         << names.back();
   }
   EXPECT_EQ(Stems(CollectJobs({At("day/SR12-B.hvd"), At("day")})),

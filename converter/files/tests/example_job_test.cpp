@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <string>
 
-#include "files/job.h"
-#include "formats/number_text.h"
 #include "core/progress.h"
-#include "files/run.h"
 #include "core/run_options.h"
+#include "files/job.h"
+#include "files/run.h"
+#include "formats/number_text.h"
 #include "testing/file_text.h"
 #include "testing/first_difference.h"
 #include "testing/scratch_dir.h"

@@ -36,9 +36,9 @@ TEST(FeatureFileIoTest, WritesTheRowsSoThatTheyReadBackWhole) {
   const ScratchDir scratch("feature_file_io");
   const std::string dir = scratch.Dir();
   const std::vector<FeatureRow> rows = {
-      {"1001 ", "EP", " "},        // as built, unchanged
-      {"1002", "EP,LT", "OAK"},    // a description typed with a comma
-      {" ", " ", " "},             // a blanked row
+      {"1001 ", "EP", " "},      // as built, unchanged
+      {"1002", "EP,LT", "OAK"},  // a description typed with a comma
+      {" ", " ", " "},           // a blanked row
       {"1004", "+CL-", "OAK,BIG"},
   };
   WriteFeatureFile(dir + "JOB.pf", rows);
@@ -125,7 +125,8 @@ TEST(ReadPtsTest, AnUnwritableFolderFailsAndLeavesNothing) {
   MakeJob(dir + "JOB", "point 1001 \"EP\"");
   NoProgress progress;
   std::vector<std::string> warnings;
-  EXPECT_THROW(ReadPts(dir + "missing/JOB.pf", dir + "JOB.CTX", ",", progress, warnings), FileError);
+  EXPECT_THROW(ReadPts(dir + "missing/JOB.pf", dir + "JOB.CTX", ",", progress, warnings),
+               FileError);
   EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
 }
 

@@ -31,7 +31,8 @@ TEST(FileErrorText, AnyOtherErrorHasTheSystemsText) {
   const FileError e("read", "J.HVD", EXDEV);
   std::string reason = std::strerror(EXDEV);
   reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  EXPECT_EQ(std::string(e.what()), "Cannot read \"J.HVD\": " + reason + " (error " + std::to_string(EXDEV) + ")");
+  EXPECT_EQ(std::string(e.what()),
+            "Cannot read \"J.HVD\": " + reason + " (error " + std::to_string(EXDEV) + ")");
   EXPECT_EQ(e.Operation(), "read");
   EXPECT_EQ(e.Path(), "J.HVD");
   EXPECT_EQ(e.ErrorNumber(), EXDEV);

@@ -17,7 +17,8 @@ class OutputFiles : public ::testing::Test {
  protected:
   void TearDown() override { fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add); }
   std::size_t EntryCount() {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
   const testing::ScratchDir scratch_{"file_io"};
   const fs::path& dir_ = scratch_.Path();
@@ -55,7 +56,7 @@ TEST_F(OutputFiles, TheNewFileGetsTheModeOfANewlyCreatedFile) {
     out.Commit();
   }
   umask(mask);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((dir_ / "J.obs").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
@@ -68,7 +69,8 @@ TEST_F(OutputFiles, FailuresNameThePathAndTheSystemError) {
   } catch (const FileError& e) {
     EXPECT_EQ(e.Path(), (dir_ / "J.obs").string());
     EXPECT_NE(std::string(e.what()).find((dir_ / "J.obs").string()), std::string::npos);
-    EXPECT_EQ(std::string(e.what()), "Cannot write \"" + (dir_ / "J.obs").string() + "\": it is a folder, not a file (error 21)");
+    EXPECT_EQ(std::string(e.what()), "Cannot write \"" + (dir_ / "J.obs").string() +
+                                         "\": it is a folder, not a file (error 21)");
   }
   EXPECT_THROW(AtomicFile((dir_ / "no-such-folder" / "J.obs").string()), FileError);
 }

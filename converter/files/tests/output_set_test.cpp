@@ -75,7 +75,8 @@ TEST_F(OutputSetTest, AProtectedOutputFailsTheSetBeforeAnythingIsReplaced) {
     SCOPED_TRACE(immutable ? "immutable" : "read-only");
     Earlier();
     if (immutable) {
-      if (!testing::SetImmutable(dir_ / "J.obs", true)) GTEST_SKIP() << "this file system has no immutable flag";
+      if (!testing::SetImmutable(dir_ / "J.obs", true))
+        GTEST_SKIP() << "this file system has no immutable flag";
     } else {
       fs::permissions(dir_ / "J.obs", fs::perms(0444));
     }
@@ -87,7 +88,9 @@ TEST_F(OutputSetTest, AProtectedOutputFailsTheSetBeforeAnythingIsReplaced) {
       FAIL() << "a protected output was replaced";
     } catch (const FileError& e) {
       EXPECT_EQ(e.Path(), P("J.obs"));
-      EXPECT_NE(std::string(e.what()).find(immutable ? "protected" : "read-only"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(immutable ? "protected" : "read-only"),
+                std::string::npos)
+          << e.what();
     }
     testing::SetImmutable(dir_ / "J.obs", false);
     fs::permissions(dir_ / "J.obs", fs::perms(0644));
@@ -139,7 +142,7 @@ TEST_F(OutputSetTest, AReplacedOutputKeepsItsPermissionsAndGroup) {
     set.Add(P("J.obs"), Placement::kReplace).Write("new");
     set.Commit();
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(P("J.obs").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   if (root) {
@@ -199,8 +202,9 @@ TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   }
   close(writer);
   close(old_writer);
-  EXPECT_EQ(Names(), (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp", ".J.obs.tmp-Ef34Gh",
-                                            ".notes.txt.tmp-Mn78Op", "J.obs"}));
+  EXPECT_EQ(Names(),
+            (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp",
+                                   ".J.obs.tmp-Ef34Gh", ".notes.txt.tmp-Mn78Op", "J.obs"}));
 }
 
 TEST_F(OutputSetTest, AnOutputThatIsNotAFileIsRefusedNamingIt) {

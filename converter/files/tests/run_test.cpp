@@ -74,7 +74,7 @@ TEST_F(ConversionRun, WritesTheOutputsBesideTheJobAndReportsItsPhases) {
   const RunResult result = Convert(job);
   EXPECT_TRUE(result.warnings.empty());
   EXPECT_EQ(Entries(), (std::set<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX",
-                                                  "SR12-A.TRV", "SR12-A.obs", "SR12-A.pf"}));
+                                              "SR12-A.TRV", "SR12-A.obs", "SR12-A.pf"}));
   const std::vector<std::string> phases{"Reading Point Names", "Reading Notes",
                                         "Converting Point Observations", "Writing Chains",
                                         "Conversion Complete"};
@@ -122,7 +122,8 @@ TEST_F(ConversionRun, AnEmptyRawFileStillGivesHeadersAndChains) {
   const std::string obs = testing::ReadText(job.ObsPath);
   EXPECT_NE(obs.find("H 99 USING POLNEX.EXE VERSION 4.2.6\r\n"), std::string::npos);
   EXPECT_NE(obs.find("R 99 CHAIN DATA STARTS HERE\r\nF 00 EP-99"), std::string::npos) << obs;
-  EXPECT_NE(testing::ReadText(job.TrvPath).find("BB,0 00 00NA\r\nCB,0 00 00NA\r\n"), std::string::npos);
+  EXPECT_NE(testing::ReadText(job.TrvPath).find("BB,0 00 00NA\r\nCB,0 00 00NA\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ConversionRun, AMissingRawFileFailsBeforeAnythingIsWritten) {
@@ -170,23 +171,32 @@ TEST_F(ConversionRun, NamesFromTheFileSystemAreWrittenInTheWindowsCodePage) {
     const char* in_output;  // Windows-1252
     bool warned;
   } cases[] = {
-      {"Stra\xC3\x9F" "e-\xC3\x84", "Stra\xDF" "e-\xC4", false},
-      {"R\xCE\xB1" "-\xCE\xB2", "R?-?", true},
+      {"Stra\xC3\x9F"
+       "e-\xC3\x84",
+       "Stra\xDF"
+       "e-\xC4",
+       false},
+      {"R\xCE\xB1"
+       "-\xCE\xB2",
+       "R?-?", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in_output);
-    const Job job = MakeJob(c.name, "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n"
-                                    "traverse 3 ht 5.00 hz 123.4530 za 90.0000 sd 123.456\n"
-                                    "sideshot 1001 ht 5.00 hz 45.3000 za 91.1520 sd 45.678\n"
-                                    "point 3 \"+EP\"\npoint 1001 \"-EP\"\n");
+    const Job job = MakeJob(c.name,
+                            "setup 1 ht 5.25\nbacksight 2 ht 5.00 hz 0.0000 za 90.0000 sd 150.000\n"
+                            "traverse 3 ht 5.00 hz 123.4530 za 90.0000 sd 123.456\n"
+                            "sideshot 1001 ht 5.00 hz 45.3000 za 91.1520 sd 45.678\n"
+                            "point 3 \"+EP\"\npoint 1001 \"-EP\"\n");
     const RunResult result = Convert(job);
     const std::string obs = testing::ReadText(job.ObsPath), trv = testing::ReadText(job.TrvPath);
     const std::string suffix = std::string(c.in_output).substr(std::string(c.in_output).rfind('-'));
-    EXPECT_NE(obs.find(std::string("TRANSLATED FROM: ") + c.in_output + ".HVD"), std::string::npos) << obs;
+    EXPECT_NE(obs.find(std::string("TRANSLATED FROM: ") + c.in_output + ".HVD"), std::string::npos)
+        << obs;
     EXPECT_NE(trv.find(std::string("TRANSLATED FROM: ") + c.in_output), std::string::npos) << trv;
     EXPECT_NE(obs.find("F 00 EP" + suffix + " "), std::string::npos) << obs;
     bool warned = false;
-    for (const std::string& w : result.warnings) warned = warned || w.find("code page") != std::string::npos;
+    for (const std::string& w : result.warnings)
+      warned = warned || w.find("code page") != std::string::npos;
     EXPECT_EQ(warned, c.warned);
   }
 }

@@ -91,8 +91,8 @@ void FindReplaceDialog::Replace() {
 }
 
 void FindReplaceDialog::ReplaceAll() {
-  const std::size_t count = form_.ReplaceAll(FromQt(find_text_->text()),
-                                             FromQt(replace_text_->text()), match_case_->isChecked());
+  const std::size_t count = form_.ReplaceAll(
+      FromQt(find_text_->text()), FromQt(replace_text_->text()), match_case_->isChecked());
   status_->setText(count == 1 ? QStringLiteral("1 replacement.")
                               : QStringLiteral("%1 replacements.").arg(count));
 }
@@ -188,7 +188,8 @@ bool FeaturePage::eventFilter(QObject* watched, QEvent* event) {
       // blanks it: a Shift press blanks the row under the mouse, never another one.
       following_ = true;
       form_.PointGrid1_MouseDown(GridRow(index.row()), keys.testFlag(Qt::ShiftModifier),
-                                 keys.testFlag(Qt::ControlModifier), keys.testFlag(Qt::AltModifier));
+                                 keys.testFlag(Qt::ControlModifier),
+                                 keys.testFlag(Qt::AltModifier));
       following_ = false;
     }
   }
@@ -238,7 +239,8 @@ void FeaturePage::ShowSortIndicator(const FeatureEditor& grid) {
   QHeaderView* header = table_->horizontalHeader();
   if (const auto column = grid.SortColumn()) {
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(*column, grid.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(*column,
+                             grid.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
   } else {
     header->setSortIndicatorShown(false);
   }
@@ -271,14 +273,16 @@ void FeaturePage::SetInputEnabled(bool enabled) {
 }
 
 void FeaturePage::Place(double pixels_per_twip, QSize extra) {
-  auto px = [pixels_per_twip](int twips) { return static_cast<int>(std::lround(twips * pixels_per_twip)); };
+  auto px = [pixels_per_twip](int twips) {
+    return static_cast<int>(std::lround(twips * pixels_per_twip));
+  };
   // Wider than its twips only when its caption would not fit, keeping its centre.
   auto place = [&px, extra](QWidget* widget, ButtonPlace t) {
     const int left = px(t.left), top = px(t.top);
     const int width = px(t.left + t.width) - left;
     const int needed = std::max(width, widget->sizeHint().width());
-    widget->setGeometry(left - (needed - width) / 2 + extra.width() / 2, top + extra.height(), needed,
-                        px(t.top + t.height) - top);
+    widget->setGeometry(left - (needed - width) / 2 + extra.width() / 2, top + extra.height(),
+                        needed, px(t.top + t.height) - top);
   };
   place(find_button_, kFindPlace);
   place(file_order_button_, kFileOrderPlace);

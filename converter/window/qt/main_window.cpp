@@ -23,8 +23,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -72,8 +72,8 @@ class JobFileDialog final : public QFileDialog {
     if (refusal_ && !files.isEmpty() && !QFileInfo(files.first()).isDir()) {
       const std::string refusal = refusal_(ToSystemText(QDir::toNativeSeparators(files.first())));
       if (!refusal.empty()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("POLNEX"), ToQt(refusal), QMessageBox::Ok,
-                        this);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("POLNEX"), ToQt(refusal),
+                        QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
         return;
@@ -150,10 +150,10 @@ MainWindow::MainWindow(Form1::Environment environment, const Clock* clock, QWidg
 void MainWindow::SetTabOrder() {
   // Each page's controls in reading order, then the tab strip: the first control of
   // the first page (Filename) is the first of the window. Hidden pages are skipped.
-  const ControlId order[] = {ControlId::GetFile,    ControlId::file1,        ControlId::DownLoad,
-                             ControlId::EM1,        ControlId::EM2,          ControlId::Prefix1,
-                             ControlId::Curvecode1, ControlId::Suffix1,      ControlId::CommentCode1,
-                             ControlId::Convert,    ControlId::OptionOBS,    ControlId::GridText1,
+  const ControlId order[] = {ControlId::GetFile,    ControlId::file1,     ControlId::DownLoad,
+                             ControlId::EM1,        ControlId::EM2,       ControlId::Prefix1,
+                             ControlId::Curvecode1, ControlId::Suffix1,   ControlId::CommentCode1,
+                             ControlId::Convert,    ControlId::OptionOBS, ControlId::GridText1,
                              ControlId::ComText1};
   QWidget* previous = nullptr;
   auto chain = [&previous](QWidget* next) {
@@ -199,7 +199,9 @@ void MainWindow::BuildControls() {
         break;
       }
       case ControlKind::PushButton: widget = new QPushButton(ToQt(control.text), parent); break;
-      case ControlKind::TextBox: widget = new QLineEdit(ToQt(control.id, control.text), parent); break;
+      case ControlKind::TextBox:
+        widget = new QLineEdit(ToQt(control.id, control.text), parent);
+        break;
       case ControlKind::OptionButton: {
         auto* button = new QRadioButton(ToQt(control.text), parent);
         button->setChecked(control.set);
@@ -243,9 +245,12 @@ void MainWindow::BuildControls() {
 
 void MainWindow::ConnectEvents() {
   auto button = [this](ControlId id) { return static_cast<QPushButton*>(Widget(id)); };
-  connect(button(ControlId::GetFile), &QPushButton::clicked, this, [this] { form_.GetFile_Click(); });
-  connect(button(ControlId::DownLoad), &QPushButton::clicked, this, [this] { form_.DownLoad_Click(); });
-  connect(button(ControlId::Convert), &QPushButton::clicked, this, [this] { form_.Convert_Click(); });
+  connect(button(ControlId::GetFile), &QPushButton::clicked, this,
+          [this] { form_.GetFile_Click(); });
+  connect(button(ControlId::DownLoad), &QPushButton::clicked, this,
+          [this] { form_.DownLoad_Click(); });
+  connect(button(ControlId::Convert), &QPushButton::clicked, this,
+          [this] { form_.Convert_Click(); });
 
   // A tab's Click comes with every press on a tab, also on the one already marked,
   // and with a change of tab by the keyboard; not when the window marks the tab of
@@ -276,7 +281,8 @@ double MainWindow::ScaleForTexts() const {
           // The phase label spans the progress bar below it.
           need(widget->sizeHint().height(), control.place.height);
           for (std::string_view phase : kPhaseTexts) {
-            need(metrics.horizontalAdvance(ToQt(phase)) + 4, Entry(ControlId::ProgressBar).place.width);
+            need(metrics.horizontalAdvance(ToQt(phase)) + 4,
+                 Entry(ControlId::ProgressBar).place.width);
           }
           break;
         }
@@ -323,7 +329,8 @@ double MainWindow::ScaleForTexts() const {
           widest = std::max(widest, metrics.horizontalAdvance(ToQt(line)));
         }
         const int chrome = 2 * list->frameWidth() +
-                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 12;
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+                           12;
         need(widest + chrome, control.place.width);
         break;
       }
@@ -444,7 +451,8 @@ std::string MainWindow::Text(ControlId control) const {
     case ControlKind::TextBox: return FromQt(control, static_cast<QLineEdit*>(widget)->text());
     case ControlKind::PushButton:
     case ControlKind::OptionButton:
-    case ControlKind::CheckBox: return FromQt(control, static_cast<QAbstractButton*>(widget)->text());
+    case ControlKind::CheckBox:
+      return FromQt(control, static_cast<QAbstractButton*>(widget)->text());
     default: return {};
   }
 }
@@ -469,7 +477,9 @@ void MainWindow::SetText(ControlId control, std::string_view text) {
     case ControlKind::TextBox: static_cast<QLineEdit*>(widget)->setText(ToQt(control, text)); break;
     case ControlKind::PushButton:
     case ControlKind::OptionButton:
-    case ControlKind::CheckBox: static_cast<QAbstractButton*>(widget)->setText(ToQt(control, text)); break;
+    case ControlKind::CheckBox:
+      static_cast<QAbstractButton*>(widget)->setText(ToQt(control, text));
+      break;
     default: break;
   }
 }

@@ -37,10 +37,9 @@ int main(int argc, char** argv) {
   settings.close();
   const std::string install_dir = install.path().toStdString();
 
-  polnex::shell::MainWindow window(
-      [&install_dir](const std::string& name) {
-        return name == polnex::shell::kInstallDirVariable ? install_dir : std::string();
-      });
+  polnex::shell::MainWindow window([&install_dir](const std::string& name) {
+    return name == polnex::shell::kInstallDirVariable ? install_dir : std::string();
+  });
   window.Form().Form_Load();
   window.show();
 

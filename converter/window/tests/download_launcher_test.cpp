@@ -39,13 +39,14 @@ bool WaitForFile(const fs::path& path) {
 // place so the test never reads half of it.
 void WriteStandIn(const std::string& comm_dir) {
   const fs::path program = fs::path(comm_dir) / "pavlux.exe";
-  WriteText(program,
-            "#!/bin/sh\n"
-            "dir=$(dirname \"$0\")\n"
-            "i=0\n"
-            "while [ ! -e \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
-            "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$dir/argv.tmp\"\n"
-            "mv \"$dir/argv.tmp\" \"$dir/argv.txt\"\n");
+  WriteText(
+      program,
+      "#!/bin/sh\n"
+      "dir=$(dirname \"$0\")\n"
+      "i=0\n"
+      "while [ ! -e \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+      "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$dir/argv.tmp\"\n"
+      "mv \"$dir/argv.tmp\" \"$dir/argv.txt\"\n");
   fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -61,7 +62,8 @@ TEST(DownloadPathsTest, AppendsNamesToTheDirectoriesAsTheyStand) {
       {{"/opt/pavlux/", "field.pvx", "/jobs/SR12/"},
        {"/opt/pavlux/field.pvx", "/jobs/SR12/server.pvx", "/opt/pavlux/pavlux.exe"}},
       {{"c:\\pavlux\\wpavlux\\", "server.pvx", "C:\\JOBS\\"},
-       {"c:\\pavlux\\wpavlux\\server.pvx", "C:\\JOBS\\server.pvx", "c:\\pavlux\\wpavlux\\pavlux.exe"}},
+       {"c:\\pavlux\\wpavlux\\server.pvx", "C:\\JOBS\\server.pvx",
+        "c:\\pavlux\\wpavlux\\pavlux.exe"}},
       // Before any file selection the copy goes to the current folder.
       {{"/opt/pavlux/", "server.pvx", ""},
        {"/opt/pavlux/server.pvx", "server.pvx", "/opt/pavlux/pavlux.exe"}},
@@ -106,8 +108,8 @@ TEST(EnsureProjectSettingsTest, MissingSourceIsAnErrorAndLeavesNoCopy) {
 
 TEST(DownLoadTest, StartsTheProgramWithTheSettingsPathAsOneArgumentWithoutWaiting) {
   // Folder names with blanks and shell characters must reach the program unchanged.
-  const std::vector<std::string> project_folders = {
-      "SR12", "Job Folder 12", "a;b & $HOME 'q' \"dq\" `x` *"};
+  const std::vector<std::string> project_folders = {"SR12", "Job Folder 12",
+                                                    "a;b & $HOME 'q' \"dq\" `x` *"};
   for (const std::string& folder : project_folders) {
     SCOPED_TRACE(folder);
     ScratchDir temp;

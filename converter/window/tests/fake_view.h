@@ -113,7 +113,7 @@ class FakeView : public Form1View {
   int refreshes = 0;
   bool input_enabled = true;
   bool closed = false;
-  bool dialog_refuses = true;  // the dialog applies the request's refusal itself
+  bool dialog_refuses = true;            // the dialog applies the request's refusal itself
   std::function<void()> during_refresh;  // the user acts once while a handler runs
 
  private:

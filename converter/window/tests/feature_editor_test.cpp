@@ -37,7 +37,8 @@ class FeatureEditorFiles : public ::testing::Test {
   std::vector<FeatureRow> DataRows() const {
     std::vector<FeatureRow> rows;
     for (int r = FeatureEditor::kFirstDataRow; r < editor_.Rows(); ++r) {
-      rows.push_back({editor_.TextMatrix(r, 0), editor_.TextMatrix(r, 1), editor_.TextMatrix(r, 2)});
+      rows.push_back(
+          {editor_.TextMatrix(r, 0), editor_.TextMatrix(r, 1), editor_.TextMatrix(r, 2)});
     }
     return rows;
   }
@@ -68,9 +69,9 @@ TEST_F(FeatureEditorFiles, TwoVisitsShowTheSameRowsOnceAndDoneWritesOneLineEach)
   Visit();
   // An entry without comment shows the single blank that the built file holds.
   const std::vector<FeatureRow> expected = {{"1001 ", "EP", " "},
-                                         {"1002 ", "TREE", "OAK"},
-                                         {"1003 ", "EP", " "},
-                                         {"101003 ", "TREE", " "}};
+                                            {"1002 ", "TREE", "OAK"},
+                                            {"1003 ", "EP", " "},
+                                            {"101003 ", "TREE", " "}};
   EXPECT_EQ(DataRows(), expected);
 
   Done();
@@ -118,16 +119,24 @@ TEST_F(FeatureEditorFiles, TheBoxesAlwaysShowTheRowThatTypingChanges) {
     const char* first_file;
     int chosen;  // 0: no row chosen on the first visit
     const char* second_file;
-    int row;     // current after the second visit
+    int row;  // current after the second visit
     FeatureRow boxes;
   };
   const Case cases[] = {
       // Before any choice the boxes show the blank spare row, not their start texts.
       {"no row chosen", "1001,EP,A\r\n", 0, "1001,EP,A\r\n", 1, {"POINT", "", ""}},
-      {"same entry again", "1001,EP,A\r\n1006,EP*,B\r\n", 3, "1001,EP,A\r\n1006,EP*,B\r\n", 3,
+      {"same entry again",
+       "1001,EP,A\r\n1006,EP*,B\r\n",
+       3,
+       "1001,EP,A\r\n1006,EP*,B\r\n",
+       3,
        {"1006", "EP*", "B"}},
       // Found by its place in file order, whatever the file now holds there.
-      {"file rewritten", "1001,EP,A\r\n1006,EP*,B\r\n", 3, "1001,EP,A\r\n1007,CURB,C\r\n", 3,
+      {"file rewritten",
+       "1001,EP,A\r\n1006,EP*,B\r\n",
+       3,
+       "1001,EP,A\r\n1007,CURB,C\r\n",
+       3,
        {"1007", "CURB", "C"}},
       {"file shorter", "1001,EP,A\r\n1006,EP*,B\r\n", 3, "1001,EP,A\r\n", 1, {"POINT", "", ""}},
   };
@@ -195,8 +204,10 @@ TEST_F(FeatureEditorFiles, DoneWithNoRowsWritesAnEmptyFileThatIsKept) {
 // Entries whose file order matters: a setup, its backsight and a taped point, then a
 // chain start with its members.
 std::vector<FeatureRow> SurveyRows() {
-  return {{"12", "CP Iron", " "},       {"13", "cp iron", "found"},
-          {"1401", "TAPE ep", " "},     {"7", "+EOP chain", "EP here"},
+  return {{"12", "CP Iron", " "},
+          {"13", "cp iron", "found"},
+          {"1401", "TAPE ep", " "},
+          {"7", "+EOP chain", "EP here"},
           {"998", "ep", "near CP 12"}};
 }
 
@@ -243,8 +254,8 @@ TEST(FeatureEditorSearchTest, ReplaceTakesTheFoundTextAndReplaceAllTakesEveryOne
 
   // Replacing a text with a longer one containing it does not loop.
   EXPECT_EQ(editor.ReplaceAll("ep", "EP/EP", false), 3u);
-  const std::vector<std::string> descriptions = {"CP Iron", "CP IRON", "TAPE EP/EP",
-                                                 "+EOP chain", "EP/EP"};
+  const std::vector<std::string> descriptions = {"CP Iron", "CP IRON", "TAPE EP/EP", "+EOP chain",
+                                                 "EP/EP"};
   for (std::size_t i = 0; i < descriptions.size(); ++i) {
     EXPECT_EQ(editor.Entries()[i][1], descriptions[i]);
   }

@@ -85,7 +85,7 @@ TEST_F(Form1Editor, BeforeAnySelectionTheFeaturePageIsRefused) {
   view_.PressTab(form_, 3);
   view_.PressTab(form_, 2);
   EXPECT_EQ(view_.messages, std::vector<std::string>{kNoFeatures});
-  EXPECT_EQ(view_.page, 3);  // the page that was showing stays
+  EXPECT_EQ(view_.page, 3);        // the page that was showing stays
   EXPECT_EQ(view_.marked_tab, 3);  // and its tab is marked again
   EXPECT_EQ(form_.Editor().Rows(), 2);
 }
@@ -182,7 +182,8 @@ TEST_F(Form1Editor, AfterALeaveAndAReturnTheBoxesStillShowTheRowTypingChanges) {
   EXPECT_EQ(Boxes(), chosen);
   form_.GridText1_Change(chosen[1] + "X");
   form_.Command1_Click();
-  EXPECT_NE(ReadText(PfPath()).find("1006 ," + chosen[1] + "X,"), std::string::npos) << ReadText(PfPath());
+  EXPECT_NE(ReadText(PfPath()).find("1006 ," + chosen[1] + "X,"), std::string::npos)
+      << ReadText(PfPath());
 }
 
 TEST_F(Form1Editor, DoneSavesIntoTheJobTheGridWasReadFromEvenAfterAnotherIsDropped) {
@@ -272,7 +273,8 @@ TEST_F(Form1Editor, DownloadBeforeAnyChoiceCopiesAndStartsNothing) {
   fs::current_path(root_);
   form_.DownLoad_Click();
   fs::current_path(here);
-  EXPECT_EQ(view_.messages, std::vector<std::string>{"Must Select a file before you can download!"});
+  EXPECT_EQ(view_.messages,
+            std::vector<std::string>{"Must Select a file before you can download!"});
   EXPECT_FALSE(fs::exists(root_ / "server.pvx"));
 }
 
@@ -302,7 +304,8 @@ TEST_F(Form1Editor, DownloadWithoutTheProgramsFolderNamesTheSettingsFile) {
       WriteText(settings, c.content);
     }
     FakeView view;
-    Form1 form(view, [this](const std::string&) { return (root_ / "install").string(); }, &kClock);
+    Form1 form(
+        view, [this](const std::string&) { return (root_ / "install").string(); }, &kClock);
     form.Form_Load();
     view.messages.clear();  // the start-up's own report of a missing or short file
     view.dialog_answers = {job_dir_ + "SR12-A.hvd"};

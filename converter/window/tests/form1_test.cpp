@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "fake_view.h"
 #include "files/run.h"
 #include "jobtool/job_description.h"
-#include "fake_view.h"
 #include "window/help_text.h"
 #include "window/settings_file.h"
 
@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 using testing::FakeView;
 
 using polnex::testing::ReadText;
-using polnex::testing::WriteText;
 using polnex::testing::ScratchDir;
+using polnex::testing::WriteText;
 
 long LineCount(const std::string& path) {
   const std::string text = ReadText(path);
@@ -345,7 +345,7 @@ TEST(Form1GetFile, ARunSuffixFromAFileNameIsWindows1252LikeTheOutputs) {
   form.GetFile_Click();
   EXPECT_EQ(view.texts[ControlId::Suffix1], "-\xC9");
   form.GetFile_Click();
-  EXPECT_EQ(view.texts[ControlId::Suffix1], "-?");  // a letter the code page lacks
+  EXPECT_EQ(view.texts[ControlId::Suffix1], "-?");               // a letter the code page lacks
   EXPECT_EQ(form.State().job.FileStem, jobs / "SR12-\xD0\x96");  // the path stays as it is
 }
 
@@ -428,14 +428,18 @@ TEST(Form1GetFile, TheDialogRefusesWhatCannotNameAJob) {
   };
   const Case cases[] = {
       {jobs / "*", "\"*\" is a pattern, not a file name. Type the name of the job's raw file."},
-      {jobs / "SR1?.hvd", "\"SR1?.hvd\" is a pattern, not a file name. Type the name of the job's raw file."},
+      {jobs / "SR1?.hvd",
+       "\"SR1?.hvd\" is a pattern, not a file name. Type the name of the job's raw file."},
       {jobs / "no-such-folder/SR12-A.hvd",
-       "The folder \"" + jobs.Dir() + "no-such-folder/\" does not exist. Choose an existing folder for the job."},
-      {jobs / "sub", "\"" + (jobs / "sub") + "\" is a folder. Choose or type the name of the job's raw file in it."},
-      {jobs.Dir(), "\"" + jobs.Dir() + "\" is a folder. Choose or type the name of the job's raw file in it."},
-      {jobs / "SR12-A.hvd", ""},        // a new name in an existing folder: the download writes it
+       "The folder \"" + jobs.Dir() +
+           "no-such-folder/\" does not exist. Choose an existing folder for the job."},
+      {jobs / "sub", "\"" + (jobs / "sub") +
+                         "\" is a folder. Choose or type the name of the job's raw file in it."},
+      {jobs.Dir(),
+       "\"" + jobs.Dir() + "\" is a folder. Choose or type the name of the job's raw file in it."},
+      {jobs / "SR12-A.hvd", ""},  // a new name in an existing folder: the download writes it
       {jobs / "sub/SR12-A.HVD", ""},
-      {"SR12-A.hvd", ""},               // the current folder
+      {"SR12-A.hvd", ""},  // the current folder
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -462,10 +466,11 @@ TEST(Form1GetFile, AJobFileDroppedOnTheWindowIsChosenAsInTheDialog) {
   Form1 form(view, InstallDirIs("/x/"), &kClock);
   form.Form_DragDrop(jobs / "notes.txt");
   form.Form_DragDrop(jobs / "gone/SR12-B.hvd");
-  EXPECT_EQ(view.messages,
-            (std::vector<std::string>{"\"" + (jobs / "notes.txt") + "\" is not a raw observation file (.hvd).",
-                                      "The folder \"" + jobs.Dir() + "gone/\" does not exist. Choose an "
-                                      "existing folder for the job."}));
+  EXPECT_EQ(view.messages, (std::vector<std::string>{"\"" + (jobs / "notes.txt") +
+                                                         "\" is not a raw observation file (.hvd).",
+                                                     "The folder \"" + jobs.Dir() +
+                                                         "gone/\" does not exist. Choose an "
+                                                         "existing folder for the job."}));
   EXPECT_EQ(form.State().job.PfPath, "");
 
   form.Form_DragDrop(jobs / "SR12-A.HVD");
@@ -475,7 +480,8 @@ TEST(Form1GetFile, AJobFileDroppedOnTheWindowIsChosenAsInTheDialog) {
   EXPECT_EQ(form.State().ChosenName, "SR12-A.HVD");
   EXPECT_TRUE(view.requests.empty());
 
-  for (const char* name : {"a.hvd", "A.HVD", "/j/x.Hvd"}) EXPECT_TRUE(Form1::IsJobFileName(name)) << name;
+  for (const char* name : {"a.hvd", "A.HVD", "/j/x.Hvd"})
+    EXPECT_TRUE(Form1::IsJobFileName(name)) << name;
   for (const char* name : {".hvd", "/j/.hvd", "a.hvdx", "a.obs", "hvd"}) {
     EXPECT_FALSE(Form1::IsJobFileName(name)) << name;
   }
@@ -534,7 +540,8 @@ TEST_F(Form1Convert, BeforeAnySelectionAsksForAFileAndRunsNothing) {
   view_.set[ControlId::OptionOBS] = false;  // a TRV file would be wanted
   form_.Convert_Click();
   EXPECT_EQ(view_.messages, std::vector<std::string>{"Must Select a file before you can convert!"});
-  EXPECT_EQ(view_.log, std::vector<std::string>{"message:Must Select a file before you can convert!"});
+  EXPECT_EQ(view_.log,
+            std::vector<std::string>{"message:Must Select a file before you can convert!"});
   EXPECT_FALSE(fs::exists(".TRV"));
   EXPECT_FALSE(fs::exists(".obs"));
 }
@@ -552,7 +559,13 @@ TEST_F(Form1Convert, GivesTheSameFilesAsADirectRunWithTheSameOptions) {
   };
   const Case cases[] = {
       {"defaults", true, ControlId::EM1, "S", "*", ",", "", {false, "FEET", ",", "*", "S", "-A"}},
-      {"trv metric", false, ControlId::EM2, "ST", "", ";", "-R2",
+      {"trv metric",
+       false,
+       ControlId::EM2,
+       "ST",
+       "",
+       ";",
+       "-R2",
        {true, "METERS", ";", "", "ST", "-R2"}},
   };
   for (const Case& c : cases) {
@@ -571,7 +584,8 @@ TEST_F(Form1Convert, GivesTheSameFilesAsADirectRunWithTheSameOptions) {
     view_.messages.clear();
     form_.Convert_Click();
     ASSERT_EQ(view_.messages.size(), 1u);
-    EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete", 0), 0u) << view_.messages[0];
+    EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete", 0), 0u)
+        << view_.messages[0];
     EXPECT_EQ(form_.State().CurveCode, c.curve_code);
     EXPECT_EQ(form_.State().CommentDelim, c.comment_delim);
 
@@ -639,8 +653,8 @@ TEST_F(Form1Convert, WarningsOfTheRunAreShownWithTheCompletion) {
   form_.Convert_Click();
   ASSERT_EQ(view_.messages.size(), 1u);
   EXPECT_EQ(view_.messages[0], "The File Conversion is Complete\n\nFiles written:\n" + jobs.Dir() +
-                                   "JOB.pf (1 record)\n" + jobs.Dir() +
-                                   "JOB.obs (" + std::to_string(LineCount(jobs / "JOB.obs")) +
+                                   "JOB.pf (1 record)\n" + jobs.Dir() + "JOB.obs (" +
+                                   std::to_string(LineCount(jobs / "JOB.obs")) +
                                    " records)\n\n1 warning:\n5 trailing bytes ignored");
 }
 
@@ -656,7 +670,8 @@ TEST_F(Form1Convert, TheCompletionListsEveryFileWritten) {
     EXPECT_NE(message.find("\n" + (jobs / name) + " (" + std::to_string(LineCount(jobs / name)) +
                            " records)"),
               std::string::npos)
-        << name << "\n" << message;
+        << name << "\n"
+        << message;
   }
 }
 
@@ -675,7 +690,8 @@ TEST(Form1Completion, ManyWarningsAreListedUpToADozenAndTheRestCounted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warnings);
     RunResult result;
-    for (std::size_t i = 1; i <= c.warnings; ++i) result.warnings.push_back("w" + std::to_string(i));
+    for (std::size_t i = 1; i <= c.warnings; ++i)
+      result.warnings.push_back("w" + std::to_string(i));
     const std::string text = CompletionText(result);
     if (c.heading) {
       EXPECT_NE(text.find(std::string("\n\n") + c.heading + "\nw1"), std::string::npos) << text;
@@ -718,7 +734,8 @@ TEST_F(Form1Convert, AWindowClosedDuringTheRunClosesWhenTheRunEnds) {
   ASSERT_EQ(view_.messages.size(), 1u);
   EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete", 0), 0u);
   EXPECT_TRUE(view_.closed);
-  const auto message = std::find(view_.log.begin(), view_.log.end(), "message:" + view_.messages[0]);
+  const auto message =
+      std::find(view_.log.begin(), view_.log.end(), "message:" + view_.messages[0]);
   EXPECT_LT(message, std::find(view_.log.begin(), view_.log.end(), "closed"));
   // Shut down as usual: the settings file holds the job's folder.
   EXPECT_EQ(ReadText(install_ / "polnex.ini"), jobs.Dir() + "\r\n/opt/comm/\r\nserver.pvx\r\n");

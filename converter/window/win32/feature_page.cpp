@@ -27,9 +27,10 @@ constexpr ButtonPlace kFindPlace = {480, 3720, 1095, 375};
 constexpr ButtonPlace kFileOrderPlace = {3120, 3720, 1095, 375};
 
 HWND AddButton(HWND frame, const char* caption, int id, HFONT font) {
-  HWND button = CreateWindowExA(0, "BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON,
-                                0, 0, 10, 10, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)), nullptr);
+  HWND button = CreateWindowExA(
+      0, "BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 0, 10,
+      10, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)), nullptr);
   SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return button;
 }
@@ -50,7 +51,8 @@ std::string Cell(HWND grid, int item, int column) {
   cell.iSubItem = column;
   cell.pszText = text.data();
   cell.cchTextMax = static_cast<int>(text.size());
-  const auto length = SendMessageA(grid, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+  const auto length = SendMessageA(grid, LVM_GETITEMTEXTA, static_cast<WPARAM>(item),
+                                   reinterpret_cast<LPARAM>(&cell));
   text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
   return text;
 }
@@ -75,7 +77,8 @@ FeaturePage::FeaturePage(Form1& form, HWND owner, HWND frame, HWND grid, HFONT f
     entry.cx = 60;
     entry.pszText = heading.data();
     entry.iSubItem = column;
-    SendMessageA(grid_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&entry));
+    SendMessageA(grid_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&entry));
   }
   // The spare row.
   LVITEMA spare{};
@@ -85,8 +88,8 @@ FeaturePage::FeaturePage(Form1& form, HWND owner, HWND frame, HWND grid, HFONT f
   SetWindowSubclass(grid_, GridProc, kGridSubclass, reinterpret_cast<DWORD_PTR>(this));
 }
 
-LRESULT CALLBACK FeaturePage::GridProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                       DWORD_PTR data) {
+LRESULT CALLBACK FeaturePage::GridProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<FeaturePage*>(data);
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -102,7 +105,8 @@ LRESULT CALLBACK FeaturePage::GridProc(HWND hwnd, UINT message, WPARAM wparam, L
 void FeaturePage::MouseDown(LPARAM point, bool shift, bool ctrl) {
   LVHITTESTINFO hit{};
   hit.pt = {GET_X_LPARAM(point), GET_Y_LPARAM(point)};
-  const int item = static_cast<int>(SendMessageA(grid_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  const int item =
+      static_cast<int>(SendMessageA(grid_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
   if (item < 0) return;
   // The press makes its row current before a Shift press blanks it: a Shift press
   // blanks the row under the mouse, never another one.
@@ -118,7 +122,8 @@ bool FeaturePage::OnNotify(const NMHDR& header, LRESULT& result) {
     case LVN_ITEMCHANGED: {
       // The row the user moves to, by mouse or keyboard, is the row the boxes edit.
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-      const bool selected = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
+      const bool selected =
+          (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
       if (!showing_ && selected && change.iItem >= 0 && !form_.Busy()) {
         following_ = true;
         form_.PointGrid1_Click(GridRow(change.iItem));
@@ -136,7 +141,8 @@ bool FeaturePage::OnNotify(const NMHDR& header, LRESULT& result) {
       return true;
     }
     case LVN_COLUMNCLICK:
-      if (!form_.Busy()) form_.PointGrid1_HeadClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+      if (!form_.Busy())
+        form_.PointGrid1_HeadClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       return true;
     default: return false;
   }
@@ -182,10 +188,13 @@ bool FeaturePage::OnFindMessage(UINT message, LPARAM lparam) {
   const bool match_case = (request.Flags & FR_MATCHCASE) != 0;
   const std::string text = request.lpstrFindWhat;
   const std::string replacement = request.lpstrReplaceWith ? request.lpstrReplaceWith : "";
-  auto tell = [this](const char* message_text) { MessageBoxA(find_dialog_, message_text, "POLNEX", MB_OK); };
+  auto tell = [this](const char* message_text) {
+    MessageBoxA(find_dialog_, message_text, "POLNEX", MB_OK);
+  };
   if (request.Flags & FR_REPLACEALL) {
     const std::size_t count = form_.ReplaceAll(text, replacement, match_case);
-    const std::string said = count == 1 ? "1 replacement." : std::to_string(count) + " replacements.";
+    const std::string said =
+        count == 1 ? "1 replacement." : std::to_string(count) + " replacements.";
     tell(said.c_str());
   } else if (request.Flags & FR_REPLACE) {
     if (!form_.Replace(text, replacement, match_case)) tell("No further match.");
@@ -203,11 +212,14 @@ void FeaturePage::SizeColumnsToHeadings() {
   // Each column is as wide as its heading text, with room for the sort mark, so that
   // sorting never changes the widths.
   const auto headings = FeatureEditor::Headings();
-  const int room = static_cast<int>(SendMessageA(grid_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("MMM")));
+  const int room = static_cast<int>(
+      SendMessageA(grid_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("MMM")));
   for (int column = 0; column < FeatureEditor::kColumns; ++column) {
-    const int text = static_cast<int>(SendMessageA(grid_, LVM_GETSTRINGWIDTHA, 0,
-                                                   reinterpret_cast<LPARAM>(headings[static_cast<std::size_t>(column)].c_str())));
-    SendMessageA(grid_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(text + room, 0));
+    const int text = static_cast<int>(
+        SendMessageA(grid_, LVM_GETSTRINGWIDTHA, 0,
+                     reinterpret_cast<LPARAM>(headings[static_cast<std::size_t>(column)].c_str())));
+    SendMessageA(grid_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                 MAKELPARAM(text + room, 0));
   }
 }
 
@@ -227,7 +239,8 @@ void FeaturePage::MarkCurrentRow(const FeatureEditor& grid) {
   LVITEMA state{};
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(grid_, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
+  SendMessageA(grid_, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
+               reinterpret_cast<LPARAM>(&state));
   SendMessageA(grid_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
 }
 
@@ -237,10 +250,12 @@ void FeaturePage::ShowSortIndicator(const FeatureEditor& grid) {
   for (int column = 0; column < FeatureEditor::kColumns; ++column) {
     HDITEMA item{};
     item.mask = HDI_FORMAT;
-    SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
     item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
     if (sorted && *sorted == column) item.fmt |= grid.SortDescending() ? HDF_SORTDOWN : HDF_SORTUP;
-    SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
   }
 }
 
@@ -248,7 +263,8 @@ void FeaturePage::ShowGrid(const FeatureEditor& grid) {
   showing_ = true;
   SendMessageA(grid_, WM_SETREDRAW, FALSE, 0);
   const int wanted = grid.Rows() - 1;
-  while (ItemCount(grid_) > wanted) SendMessageA(grid_, LVM_DELETEITEM, static_cast<WPARAM>(ItemCount(grid_) - 1), 0);
+  while (ItemCount(grid_) > wanted)
+    SendMessageA(grid_, LVM_DELETEITEM, static_cast<WPARAM>(ItemCount(grid_) - 1), 0);
   while (ItemCount(grid_) < wanted) {
     LVITEMA item{};
     item.mask = LVIF_TEXT;
@@ -266,13 +282,16 @@ void FeaturePage::ShowGrid(const FeatureEditor& grid) {
 
 void FeaturePage::ShowRow(const FeatureEditor& grid, int row) {
   showing_ = true;
-  if (row >= FeatureEditor::kSpareRow && row < grid.Rows() && ItemOf(row) < ItemCount(grid_)) FillRow(grid, row);
+  if (row >= FeatureEditor::kSpareRow && row < grid.Rows() && ItemOf(row) < ItemCount(grid_))
+    FillRow(grid, row);
   MarkCurrentRow(grid);
   showing_ = false;
 }
 
 void FeaturePage::Place(double pixels_per_twip, HFONT font, SIZE extra) {
-  auto px = [pixels_per_twip](int twips) { return static_cast<int>(std::lround(twips * pixels_per_twip)); };
+  auto px = [pixels_per_twip](int twips) {
+    return static_cast<int>(std::lround(twips * pixels_per_twip));
+  };
   // Wider than its twips only when its caption would not fit, keeping its centre.
   auto place = [&px, font, extra](HWND button, ButtonPlace t) {
     HDC dc = GetDC(button);
@@ -284,13 +303,14 @@ void FeaturePage::Place(double pixels_per_twip, HFONT font, SIZE extra) {
     SelectObject(dc, old);
     ReleaseDC(button, dc);
     SIZE ideal{0, 0};
-    if (!SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal))) ideal = {0, 0};
+    if (!SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)))
+      ideal = {0, 0};
     const int left = px(t.left), top = px(t.top);
     const int width = px(t.left + t.width) - left;
-    const int needed = std::max({width, static_cast<int>(ideal.cx), static_cast<int>(box.right + 2 * (box.bottom))});
-    SetWindowPos(button, nullptr, left - (needed - width) / 2 + extra.cx / 2, top + extra.cy, needed,
-                 px(t.top + t.height) - top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int needed = std::max(
+        {width, static_cast<int>(ideal.cx), static_cast<int>(box.right + 2 * (box.bottom))});
+    SetWindowPos(button, nullptr, left - (needed - width) / 2 + extra.cx / 2, top + extra.cy,
+                 needed, px(t.top + t.height) - top, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   place(find_button_, kFindPlace);
   place(file_order_button_, kFileOrderPlace);

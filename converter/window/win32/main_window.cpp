@@ -53,8 +53,7 @@ std::string WindowText(HWND hwnd) {
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
-    case WM_NOTIFY:
-      return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wparam, lparam);
+    case WM_NOTIFY: return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wparam, lparam);
     default: return DefWindowProcA(hwnd, message, wparam, lparam);
   }
 }
@@ -74,8 +73,8 @@ void RegisterClasses(HINSTANCE instance) {
   window.lpfnWndProc = DefWindowProcA;  // replaced per window once it is created
   window.hInstance = instance;
   window.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
-  window.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kIconResource), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON),
+  window.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kIconResource),
+                                                 IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                  GetSystemMetrics(SM_CYSMICON), 0));
   window.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -119,12 +118,14 @@ SIZE TextSize(HWND hwnd, HFONT font, std::string_view text, bool prefix) {
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
-  return {text.empty() ? 0 : box.right - box.left, std::max<LONG>(box.bottom - box.top, metrics.tmHeight)};
+  return {text.empty() ? 0 : box.right - box.left,
+          std::max<LONG>(box.bottom - box.top, metrics.tmHeight)};
 }
 
 // The tab strip notes which tab was marked when a press began, to tell a press on
 // the marked tab from a press that changes it.
-LRESULT CALLBACK TabProc(HWND tab, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK TabProc(HWND tab, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                         DWORD_PTR data) {
   if (message == WM_LBUTTONDOWN) {
     *reinterpret_cast<int*>(data) = static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
   }
@@ -160,8 +161,8 @@ MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const
   const ControlEntry& form = Entry(ControlId::Form1);
   const std::string title(form.text);
   hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, title.c_str(),
-                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                          CW_USEDEFAULT, CW_USEDEFAULT, 400, 400, nullptr, nullptr, instance_, nullptr);
+                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 400,
+                          400, nullptr, nullptr, instance_, nullptr);
   SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));
   controls_[static_cast<std::size_t>(ControlId::Form1)] = hwnd_;
@@ -204,8 +205,9 @@ void MainWindow::BuildControls() {
         // Only the first page shows at start; the unit buttons' frame is on it.
         window_class = kFrameClass;
         ex_style = WS_EX_CONTROLPARENT;
-        style = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP |
-                (control.id == ControlId::Frame2 || control.id == ControlId::Frame1 ? WS_VISIBLE : 0);
+        style =
+            WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP |
+            (control.id == ControlId::Frame2 || control.id == ControlId::Frame1 ? WS_VISIBLE : 0);
         break;
       case ControlKind::Label:
         style |= SS_NOPREFIX | SS_CENTERIMAGE |
@@ -216,8 +218,9 @@ void MainWindow::BuildControls() {
       case ControlKind::PushButton:
         window_class = "BUTTON";
         style |= WS_TABSTOP | WS_GROUP |
-                 (control.id == ControlId::Convert || control.id == ControlId::Command1 ? BS_DEFPUSHBUTTON
-                                                                                         : BS_PUSHBUTTON);
+                 (control.id == ControlId::Convert || control.id == ControlId::Command1
+                      ? BS_DEFPUSHBUTTON
+                      : BS_PUSHBUTTON);
         break;
       case ControlKind::TextBox:
         window_class = "EDIT";
@@ -230,7 +233,8 @@ void MainWindow::BuildControls() {
         // The first button of a frame starts the group that the arrow keys move in.
         const auto& table = Form1Controls();
         const auto at = static_cast<std::size_t>(control.id);
-        if (at == 0 || table[at - 1].kind != ControlKind::OptionButton) style |= WS_GROUP | WS_TABSTOP;
+        if (at == 0 || table[at - 1].kind != ControlKind::OptionButton)
+          style |= WS_GROUP | WS_TABSTOP;
         break;
       }
       case ControlKind::CheckBox:
@@ -246,15 +250,17 @@ void MainWindow::BuildControls() {
       case ControlKind::ListBox:
         window_class = "LISTBOX";
         ex_style = WS_EX_CLIENTEDGE;
-        style |= WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+        style |=
+            WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
         break;
     }
 
-    const bool captioned = control.kind != ControlKind::Frame && control.kind != ControlKind::TabStrip &&
-                           control.kind != ControlKind::ProgressBar && control.kind != ControlKind::Grid &&
-                           control.kind != ControlKind::ListBox;
-    HWND hwnd = CreateWindowExA(ex_style, window_class, captioned ? text.c_str() : "", style, 0, 0, 10, 10,
-                                parent, id, instance_, nullptr);
+    const bool captioned =
+        control.kind != ControlKind::Frame && control.kind != ControlKind::TabStrip &&
+        control.kind != ControlKind::ProgressBar && control.kind != ControlKind::Grid &&
+        control.kind != ControlKind::ListBox;
+    HWND hwnd = CreateWindowExA(ex_style, window_class, captioned ? text.c_str() : "", style, 0, 0,
+                                10, 10, parent, id, instance_, nullptr);
     controls_[static_cast<std::size_t>(control.id)] = hwnd;
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
@@ -282,7 +288,8 @@ void MainWindow::BuildControls() {
         SendMessageA(hwnd, PBM_SETPOS, 0, 0);
         break;
       case ControlKind::PushButton:
-        if (control.bold_larger) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(convert_font_), FALSE);
+        if (control.bold_larger)
+          SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(convert_font_), FALSE);
         break;
       default: break;
     }
@@ -293,8 +300,8 @@ void MainWindow::BuildControls() {
   for (const ControlEntry& control : Form1Controls()) {
     if (control.kind != ControlKind::Frame) continue;
     const std::string text(control.text);
-    HWND border = CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 10, 10,
-                                  Control(control.id), nullptr, instance_, nullptr);
+    HWND border = CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0,
+                                  0, 10, 10, Control(control.id), nullptr, instance_, nullptr);
     SendMessageA(border, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SetWindowPos(border, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     frame_borders_[static_cast<std::size_t>(control.id)] = border;
@@ -308,9 +315,9 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::AddTooltips() {
-  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                             instance_, nullptr);
+  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
   auto add = [this](HWND control, std::string text) {
     TTTOOLINFOA tool{};
     tool.cbSize = sizeof(tool);
@@ -324,10 +331,13 @@ void MainWindow::AddTooltips() {
     if (!control.tooltip.empty()) add(Control(control.id), std::string(control.tooltip));
   }
   add(feature_page_->FindButton(), "Find and replace in descriptions and comments");
-  add(feature_page_->FileOrderButton(), "Show the points in the order of the file (click a heading to sort)");
+  add(feature_page_->FileOrderButton(),
+      "Show the points in the order of the file (click a heading to sort)");
 }
 
-int MainWindow::Px(int twips) const { return static_cast<int>(std::lround(twips * pixels_per_twip_)); }
+int MainWindow::Px(int twips) const {
+  return static_cast<int>(std::lround(twips * pixels_per_twip_));
+}
 
 RECT MainWindow::Place(const ControlEntry& control) const {
   Twips t = control.place;
@@ -340,8 +350,8 @@ RECT MainWindow::Place(const ControlEntry& control) const {
   if (control.kind == ControlKind::Label) {
     // A label beside a lower text box keeps its text on the box's line.
     for (const ControlEntry& box : Form1Controls()) {
-      if (box.kind == ControlKind::TextBox && box.container == control.container && box.place.top == t.top &&
-          box.place.height < t.height) {
+      if (box.kind == ControlKind::TextBox && box.container == control.container &&
+          box.place.top == t.top && box.place.height < t.height) {
         t.height = box.place.height;
       }
     }
@@ -365,7 +375,8 @@ double MainWindow::ScaleForTexts() const {
       case ControlKind::Label: {
         if (control.id == ControlId::Plabel) {
           for (std::string_view phase : kPhaseTexts) {
-            need(TextSize(hwnd, font, phase, false).cx + dip(4), Entry(ControlId::ProgressBar).place.width);
+            need(TextSize(hwnd, font, phase, false).cx + dip(4),
+                 Entry(ControlId::ProgressBar).place.width);
           }
           need(TextSize(hwnd, font, "Xg", false).cy, control.place.height);
           break;
@@ -380,7 +391,8 @@ double MainWindow::ScaleForTexts() const {
       case ControlKind::CheckBox: {
         const SIZE text = TextSize(hwnd, font, control.text, true);
         SIZE ideal{0, 0};
-        if (!SendMessageA(hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal))) ideal = {0, 0};
+        if (!SendMessageA(hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)))
+          ideal = {0, 0};
         long width = 0, height = 0;
         if (control.kind == ControlKind::PushButton) {
           width = text.cx + dip(16);
@@ -396,18 +408,21 @@ double MainWindow::ScaleForTexts() const {
       case ControlKind::TextBox: {
         const SIZE text = TextSize(hwnd, font, WindowText(hwnd), false);
         const LRESULT margins = SendMessageA(hwnd, EM_GETMARGINS, 0, 0);
-        const int chrome = 2 * GetSystemMetrics(SM_CXEDGE) + LOWORD(margins) + HIWORD(margins) + dip(2);
+        const int chrome =
+            2 * GetSystemMetrics(SM_CXEDGE) + LOWORD(margins) + HIWORD(margins) + dip(2);
         need(text.cx + chrome, control.place.width);
         need(text.cy + 2 * GetSystemMetrics(SM_CYEDGE) + dip(2), control.place.height);
         break;
       }
       case ControlKind::Frame:
-        if (!control.text.empty()) need(TextSize(hwnd, font, control.text, true).cx + dip(24), control.place.width);
+        if (!control.text.empty())
+          need(TextSize(hwnd, font, control.text, true).cx + dip(24), control.place.width);
         break;
       case ControlKind::TabStrip: {
         // The tabs must fit the strip's width and stay above the highest page frame.
         RECT last{};
-        SendMessageA(hwnd, TCM_GETITEMRECT, kTabCaptions.size() - 1, reinterpret_cast<LPARAM>(&last));
+        SendMessageA(hwnd, TCM_GETITEMRECT, kTabCaptions.size() - 1,
+                     reinterpret_cast<LPARAM>(&last));
         need(last.right + dip(4), control.place.width);
         int first_page_top = control.place.height;
         for (int page = 1; page <= kPageCount; ++page) {
@@ -419,7 +434,8 @@ double MainWindow::ScaleForTexts() const {
       case ControlKind::ListBox: {
         // The help lines are read without scrolling sideways.
         long widest = 0;
-        for (std::string_view line : HelpLines()) widest = std::max(widest, TextSize(hwnd, font, line, false).cx);
+        for (std::string_view line : HelpLines())
+          widest = std::max(widest, TextSize(hwnd, font, line, false).cx);
         need(widest + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + dip(8),
              control.place.width);
         break;
@@ -443,10 +459,12 @@ void MainWindow::ApplyLayout() {
   // The help list needs no sideways scrolling; its extent says so to the list box.
   HWND help = Control(ControlId::HelpText1);
   long widest = 0;
-  for (std::string_view line : HelpLines()) widest = std::max(widest, TextSize(help, font_, line, false).cx);
+  for (std::string_view line : HelpLines())
+    widest = std::max(widest, TextSize(help, font_, line, false).cx);
   SendMessageA(help, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 4), 0);
   // The starting size is the drawn one; WM_SIZE places the controls.
-  SetWindowPos(hwnd_, nullptr, 0, 0, default_outer_.cx, default_outer_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, 0, 0, default_outer_.cx, default_outer_.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   PlaceControls();
 }
 
@@ -455,7 +473,8 @@ void MainWindow::ApplyLayout() {
 void MainWindow::PlaceControls() {
   RECT now{};
   GetClientRect(hwnd_, &now);
-  const SIZE extra{std::max<LONG>(now.right - default_client_.cx, 0), std::max<LONG>(now.bottom - default_client_.cy, 0)};
+  const SIZE extra{std::max<LONG>(now.right - default_client_.cx, 0),
+                   std::max<LONG>(now.bottom - default_client_.cy, 0)};
   HDWP moves = BeginDeferWindowPos(static_cast<int>(kControlCount));
   for (const ControlEntry& control : Form1Controls()) {
     if (control.kind == ControlKind::Window) continue;
@@ -468,14 +487,15 @@ void MainWindow::PlaceControls() {
     HWND hwnd = Control(control.id);
     // Controls of one parent move together; a frame's own controls are another set.
     if (GetParent(hwnd) == hwnd_ && moves) {
-      moves = DeferWindowPos(moves, hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+      moves = DeferWindowPos(moves, hwnd, nullptr, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-      SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (control.kind == ControlKind::Frame) {
-      SetWindowPos(frame_borders_[static_cast<std::size_t>(control.id)], nullptr, 0, 0, r.right - r.left,
-                   r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(frame_borders_[static_cast<std::size_t>(control.id)], nullptr, 0, 0,
+                   r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   if (moves) EndDeferWindowPos(moves);
@@ -499,12 +519,13 @@ bool MainWindow::HandleMessage(MSG& msg) {
   }
   // Alt and a letter of a text box without a caption of its own: the box takes the
   // focus with its text selected.
-  if (msg.message == WM_SYSCHAR && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)) && !form_.Busy()) {
+  if (msg.message == WM_SYSCHAR && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)) &&
+      !form_.Busy()) {
     for (const ControlEntry& control : Form1Controls()) {
       const char key = AccessKeyOf(control.id);
       HWND box = Control(control.id);
-      if (key != 0 && std::toupper(static_cast<unsigned char>(msg.wParam)) == key && IsWindowVisible(box) &&
-          IsWindowEnabled(box)) {
+      if (key != 0 && std::toupper(static_cast<unsigned char>(msg.wParam)) == key &&
+          IsWindowVisible(box) && IsWindowEnabled(box)) {
         ::SetFocus(box);
         SendMessageA(box, EM_SETSEL, 0, -1);
         return true;
@@ -534,7 +555,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
     case DM_GETDEFID: {
       // Enter presses the page's own button: Convert on the first, Done on the second.
-      const int id = page_ == 1 ? ControlNumber(ControlId::Convert)
+      const int id = page_ == 1   ? ControlNumber(ControlId::Convert)
                      : page_ == 2 ? ControlNumber(ControlId::Command1)
                                   : 0;
       return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
@@ -556,7 +577,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_GETMINMAXINFO:
       // Never smaller than the drawn size.
-      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {default_outer_.cx, default_outer_.cy};
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {default_outer_.cx,
+                                                               default_outer_.cy};
       return 0;
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED && default_client_.cx > 0) PlaceControls();
@@ -593,7 +615,9 @@ void MainWindow::OnCommand(int id, int code, HWND /*from*/) {
     } else if (is(ControlId::Convert)) {
       // A press of Enter reaches here on any control of the page, also when the
       // button cannot take it.
-      if (!IsWindowEnabled(Control(ControlId::Convert)) || !IsWindowVisible(Control(ControlId::Frame2))) return;
+      if (!IsWindowEnabled(Control(ControlId::Convert)) ||
+          !IsWindowVisible(Control(ControlId::Frame2)))
+        return;
       form_.Convert_Click();
     } else if (is(ControlId::Command1)) {
       if (!IsWindowVisible(Control(ControlId::Frame3))) return;
@@ -625,7 +649,8 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
     const DWORD at = GetMessagePos();
     hit.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     ScreenToClient(header.hwndFrom, &hit.pt);
-    const int tab = static_cast<int>(SendMessageA(header.hwndFrom, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    const int tab = static_cast<int>(
+        SendMessageA(header.hwndFrom, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (tab >= 0 && tab == selected && tab == tab_at_press_) form_.TabStrip1_Click(selected + 1);
   }
   return 0;
@@ -720,7 +745,8 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
   }
 
   std::vector<char> name(32768, '\0');
-  std::copy_n(request.initial_name.begin(), std::min(request.initial_name.size(), name.size() - 1), name.begin());
+  std::copy_n(request.initial_name.begin(), std::min(request.initial_name.size(), name.size() - 1),
+              name.begin());
 
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof(dialog);
@@ -734,7 +760,8 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
   if (!GetOpenFileNameA(&dialog)) {
     const DWORD error = CommDlgExtendedError();
-    if (error != 0) ShowMessage("Error " + std::to_string(error) + ": the file dialog cannot be shown");
+    if (error != 0)
+      ShowMessage("Error " + std::to_string(error) + ": the file dialog cannot be shown");
     return std::nullopt;
   }
   std::string chosen(name.data());
@@ -743,17 +770,20 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
 }
 
 void MainWindow::SetProgress(int percent) {
-  SendMessageA(Control(ControlId::ProgressBar), PBM_SETPOS, static_cast<WPARAM>(std::clamp(percent, 0, 100)), 0);
+  SendMessageA(Control(ControlId::ProgressBar), PBM_SETPOS,
+               static_cast<WPARAM>(std::clamp(percent, 0, 100)), 0);
 }
 
 void MainWindow::ShowPage(int page) {
   page_ = page;
-  for (int p = 1; p <= kPageCount; ++p) ShowWindow(Control(PageFrame(p)), p == page ? SW_SHOW : SW_HIDE);
+  for (int p = 1; p <= kPageCount; ++p)
+    ShowWindow(Control(PageFrame(p)), p == page ? SW_SHOW : SW_HIDE);
   // The marked tab follows the page; a change made here sends no notification.
   SendMessageA(Control(ControlId::TabStrip1), TCM_SETCURSEL, static_cast<WPARAM>(page - 1), 0);
   // Keyboard input must not stay with a control on a hidden page.
   HWND focus = GetFocus();
-  if (focus && IsChild(hwnd_, focus) && !IsWindowVisible(focus) && IsWindowEnabled(Control(ControlId::TabStrip1))) {
+  if (focus && IsChild(hwnd_, focus) && !IsWindowVisible(focus) &&
+      IsWindowEnabled(Control(ControlId::TabStrip1))) {
     ::SetFocus(Control(ControlId::TabStrip1));
   }
 }
@@ -767,7 +797,8 @@ void MainWindow::SetInputEnabled(bool enabled) {
     if (TakesInput(control.kind)) EnableWindow(Control(control.id), enabled);
   }
   feature_page_->SetEnabled(enabled);
-  if (enabled && focus_before_run_ && IsWindowVisible(focus_before_run_) && GetActiveWindow() == hwnd_) {
+  if (enabled && focus_before_run_ && IsWindowVisible(focus_before_run_) &&
+      GetActiveWindow() == hwnd_) {
     ::SetFocus(focus_before_run_);
   }
 }
@@ -789,6 +820,8 @@ void MainWindow::Refresh() {
 
 void MainWindow::ShowFeatureGrid(const FeatureEditor& grid) { feature_page_->ShowGrid(grid); }
 
-void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) { feature_page_->ShowRow(grid, row); }
+void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) {
+  feature_page_->ShowRow(grid, row);
+}
 
 }  // namespace polnex::shell

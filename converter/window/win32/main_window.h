@@ -81,8 +81,8 @@ class MainWindow final : public Form1View {
   HWND tooltip_ = nullptr;
   std::array<HWND, kControlCount> controls_{};
   std::array<HWND, kControlCount> frame_borders_{};  // each frame's border and caption
-  HFONT font_ = nullptr;          // the dialog font at this DPI
-  HFONT convert_font_ = nullptr;  // the Convert button's larger bold caption
+  HFONT font_ = nullptr;                             // the dialog font at this DPI
+  HFONT convert_font_ = nullptr;                     // the Convert button's larger bold caption
   int dpi_ = 96;
   double pixels_per_twip_ = 1.0 / 15.0;
   int page_ = 1;

@@ -18,7 +18,8 @@ namespace {
 // Paints whatever is pending and lets the desktop catch up.
 void Settle(HWND window) {
   for (int i = 0; i < 10; ++i) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
@@ -79,16 +80,17 @@ int main(int argc, char** argv) {
   const std::string install_dir = std::string(argv[2]) + "\\";
   const std::string job = std::string(argv[3]) + "\\SR12-A.hvd";
 
-  polnex::shell::MainWindow window(GetModuleHandleA(nullptr), [&install_dir](const std::string& name) {
-    return name == polnex::shell::kInstallDirVariable ? install_dir : std::string();
-  });
+  polnex::shell::MainWindow window(
+      GetModuleHandleA(nullptr), [&install_dir](const std::string& name) {
+        return name == polnex::shell::kInstallDirVariable ? install_dir : std::string();
+      });
   window.Form().Form_Load();
   SetWindowPos(window.Handle(), nullptr, 16, 16, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ShowWindow(window.Handle(), SW_SHOW);
   SetForegroundWindow(window.Handle());
 
-  constexpr std::array<const char*, 3> kNames = {"windows-download-conversion.bmp", "windows-edit-features.bmp",
-                                                 "windows-help.bmp"};
+  constexpr std::array<const char*, 3> kNames = {"windows-download-conversion.bmp",
+                                                 "windows-edit-features.bmp", "windows-help.bmp"};
   for (int tab = 1; tab <= 3; ++tab) {
     if (tab == 2) window.Form().Form_DragDrop(job);  // after the first page, which shows no job yet
     window.Form().TabStrip1_Click(tab);
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
         if (grid.TextMatrix(row, 0) == "1005 ") window.Form().PointGrid1_Click(row);
       }
     }
-    window.SetFocus(tab == 1 ? polnex::shell::ControlId::GetFile
+    window.SetFocus(tab == 1   ? polnex::shell::ControlId::GetFile
                     : tab == 2 ? polnex::shell::ControlId::PointGrid1
                                : polnex::shell::ControlId::TabStrip1);
     Settle(window.Handle());

@@ -77,7 +77,7 @@ TEST(JobDescriptionTest, EachObservationStatementWritesItsRecord) {
 }
 
 struct ScaleCase {
-  const char* field;  // as written after a sideshot
+  const char* field;   // as written after a sideshot
   std::size_t offset;  // of the stored field in the record
   int size;
   std::uint32_t stored;
@@ -85,20 +85,29 @@ struct ScaleCase {
 
 std::uint32_t Field(const std::vector<std::uint8_t>& record, std::size_t offset, int size) {
   std::uint32_t value = 0;
-  for (int k = size - 1; k >= 0; --k) value = value * 256 + record[offset + static_cast<std::size_t>(k)];
+  for (int k = size - 1; k >= 0; --k)
+    value = value * 256 + record[offset + static_cast<std::size_t>(k)];
   return value;
 }
 
 TEST(JobDescriptionTest, DecimalTextsAreScaledExactly) {
   const ScaleCase cases[] = {
-      {"hz 123.4530", 6, 4, 12345300},   {"hz 0.1", 6, 4, 10000},
-      {"hz 359.59599", 6, 4, 35959599},  {"hz 123.46", 6, 4, 12346000},
-      {"hz 1234.56789", 6, 4, 123456789}, {"hz 0.000004", 6, 4, 0},
-      {"hz 0.000005", 6, 4, 1},          {"za 90", 10, 4, 9000000},
-      {"ht 0.29", 4, 2, 29},             {"ht 9.99", 4, 2, 999},
-      {"ht 1.005", 4, 2, 101},           {"ht 1.004", 4, 2, 100},
-      {"sd 0.3", 14, 4, 3000},           {"sd 9.9999", 14, 4, 99999},
-      {"sd 10.00005", 14, 4, 100001},    {"sd 1.23", 14, 4, 12300},
+      {"hz 123.4530", 6, 4, 12345300},
+      {"hz 0.1", 6, 4, 10000},
+      {"hz 359.59599", 6, 4, 35959599},
+      {"hz 123.46", 6, 4, 12346000},
+      {"hz 1234.56789", 6, 4, 123456789},
+      {"hz 0.000004", 6, 4, 0},
+      {"hz 0.000005", 6, 4, 1},
+      {"za 90", 10, 4, 9000000},
+      {"ht 0.29", 4, 2, 29},
+      {"ht 9.99", 4, 2, 999},
+      {"ht 1.005", 4, 2, 101},
+      {"ht 1.004", 4, 2, 100},
+      {"sd 0.3", 14, 4, 3000},
+      {"sd 9.9999", 14, 4, 99999},
+      {"sd 10.00005", 14, 4, 100001},
+      {"sd 1.23", 14, 4, 12300},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.field);
@@ -121,11 +130,19 @@ TEST(JobDescriptionTest, PointNamesFollowTheHeaderInWholeLines) {
   const std::string long_text = "TREE,OAK~BUSH WITH A VERY LONG NAME";
   const auto expected = Cat({
       Zeros(180),
-      Hex("01 0000 E9 03"), Bytes("EP"), Zeros(23),
-      Hex("02 0000 0C 00"), Bytes(long_text), Zeros(55 - long_text.size()),
-      Hex("03 0000 0D 00"), Bytes("CL"), Zeros(83),
-      Hex("00 0000 0E 00"), Zeros(25),
-      Hex("01 0000 0F 00"), Zeros(25),
+      Hex("01 0000 E9 03"),
+      Bytes("EP"),
+      Zeros(23),
+      Hex("02 0000 0C 00"),
+      Bytes(long_text),
+      Zeros(55 - long_text.size()),
+      Hex("03 0000 0D 00"),
+      Bytes("CL"),
+      Zeros(83),
+      Hex("00 0000 0E 00"),
+      Zeros(25),
+      Hex("01 0000 0F 00"),
+      Zeros(25),
   });
   EXPECT_EQ(files.ctx, expected);
 }
@@ -133,21 +150,29 @@ TEST(JobDescriptionTest, PointNamesFollowTheHeaderInWholeLines) {
 TEST(JobDescriptionTest, NotesTakeTheirPiecesAndAClosingBlock) {
   const std::string first(25, 'A');
   const std::string second(30, 'B');
-  const JobFiles files = BuildJob(
-      "note \"" + first + second + "\"\n"
-      "note \"\"\n"
-      "note \"FENCE\"\n"
-      "note-pieces \"GATE\" \"OPEN\"\n");
+  const JobFiles files = BuildJob("note \"" + first + second +
+                                  "\"\n"
+                                  "note \"\"\n"
+                                  "note \"FENCE\"\n"
+                                  "note-pieces \"GATE\" \"OPEN\"\n");
   EXPECT_FALSE(files.has_hvd);
   EXPECT_FALSE(files.has_ctx);
   ASSERT_TRUE(files.has_rtx);
   const auto expected = Cat({
       Zeros(90),
-      Hex("03 00000000"), Bytes(first), Bytes(second), Zeros(30),  // N = 3
-      Hex("01 00000000"), Zeros(25),                               // N = 1: one block
-      Hex("02 00000000"), Bytes("FENCE" + std::string(20, ' ')), Zeros(30),
-      Hex("03 00000000"), Bytes("GATE" + std::string(21, ' ')),
-      Bytes("OPEN" + std::string(26, ' ')), Zeros(30),
+      Hex("03 00000000"),
+      Bytes(first),
+      Bytes(second),
+      Zeros(30),  // N = 3
+      Hex("01 00000000"),
+      Zeros(25),  // N = 1: one block
+      Hex("02 00000000"),
+      Bytes("FENCE" + std::string(20, ' ')),
+      Zeros(30),
+      Hex("03 00000000"),
+      Bytes("GATE" + std::string(21, ' ')),
+      Bytes("OPEN" + std::string(26, ' ')),
+      Zeros(30),
   });
   EXPECT_EQ(files.rtx, expected);
 }
@@ -160,7 +185,8 @@ TEST(JobDescriptionTest, TextsTakeEscapesAndBytesAsTheyAre) {
 }
 
 TEST(JobDescriptionTest, CommentsBlankLinesAndCrLfAreIgnoredAndFilesStayUnmade) {
-  const JobFiles files = BuildJob("# a job with records only\r\n\r\n   \r\nsetup 1 # station\r\nnote-marker\r\n");
+  const JobFiles files =
+      BuildJob("# a job with records only\r\n\r\n   \r\nsetup 1 # station\r\nnote-marker\r\n");
   EXPECT_EQ(files.hvd.size(), 36u);
   EXPECT_FALSE(files.has_ctx);
   EXPECT_FALSE(files.has_rtx);

@@ -52,7 +52,9 @@ class FeaturePageTest : public QObject {
 
   void ChooseExampleJob() { ChooseJobFile(*window_, QtPath(jobs_, "SR12-A.hvd")); }
 
-  void ClickTab(int index) { QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center()); }
+  void ClickTab(int index) {
+    QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center());
+  }
 
   // The table row (the spare row is the first) that shows `point`.
   int TableRowOf(const QString& point) const {
@@ -119,7 +121,8 @@ class FeaturePageTest : public QObject {
     ClickTab(1);
     const int row = TableRowOf(QStringLiteral("1006 "));
     QCOMPARE(Table()->currentRow(), row);
-    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(), QStringLiteral("1006 "));
+    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(),
+             QStringLiteral("1006 "));
     QCOMPARE(Box(ControlId::GridText1)->text(), QStringLiteral("EP*"));
     Box(ControlId::GridText1)->setFocus();
     Box(ControlId::GridText1)->end(false);
@@ -188,7 +191,8 @@ class FeaturePageTest : public QObject {
     QCOMPARE(Table()->item(row, 2)->toolTip(), QStringLiteral("OAK"));
     // The comment column reaches the grid's right edge.
     QHeaderView* header = Table()->horizontalHeader();
-    QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2), Table()->viewport()->width());
+    QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2),
+             Table()->viewport()->width());
   }
 
   void gridShowsHeadingsTheSpareRowAndTheEntriesOnce() {
@@ -211,7 +215,8 @@ class FeaturePageTest : public QObject {
     QVERIFY(Table()->columnWidth(2) > Table()->columnWidth(0));
     const FeatureEditor& grid = window_->Form().Editor();
     QCOMPARE(Table()->rowCount(), grid.Rows() - 1);
-    for (int column = 0; column < 3; ++column) QCOMPARE(Table()->item(0, column)->text(), QString());
+    for (int column = 0; column < 3; ++column)
+      QCOMPARE(Table()->item(0, column)->text(), QString());
     QCOMPARE(Table()->item(1, 0)->text(), QStringLiteral("1 "));
     QCOMPARE(Table()->item(1, 2)->text(), QStringLiteral("IRON PIN"));
     QCOMPARE(Points().count(QStringLiteral("1005 ")), 1);
@@ -221,7 +226,8 @@ class FeaturePageTest : public QObject {
     const QRect done = window_->Widget(ControlId::Command1)->geometry();
     QVERIFY(Box(ControlId::GridText1)->geometry().bottom() < grid_area.top());
     QVERIFY(done.top() > grid_area.bottom());
-    for (QPushButton* button : {window_->Features()->FindButton(), window_->Features()->FileOrderButton()}) {
+    for (QPushButton* button :
+         {window_->Features()->FindButton(), window_->Features()->FileOrderButton()}) {
       QVERIFY(button->isVisible());
       QVERIFY(!button->geometry().intersects(done));
       QVERIFY(button->geometry().top() > grid_area.bottom());
@@ -235,7 +241,8 @@ class FeaturePageTest : public QObject {
     ClickTab(1);
     const QByteArray before = ReadPf();
     // The boxes show the spare row they edit: blank.
-    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(), QStringLiteral("POINT"));
+    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(),
+             QStringLiteral("POINT"));
     QCOMPARE(Box(ControlId::GridText1)->text(), QString());
     QTest::keyClicks(Box(ControlId::GridText1), "X");
     QCOMPARE(Table()->item(0, 1)->text(), QStringLiteral("X"));
@@ -250,7 +257,8 @@ class FeaturePageTest : public QObject {
     const int row = TableRowOf(QStringLiteral("1005 "));
     QVERIFY(row > 0);
     ClickRow(row);
-    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(), QStringLiteral("1005 "));
+    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridLabel1))->text(),
+             QStringLiteral("1005 "));
     QCOMPARE(Box(ControlId::GridText1)->text(), QStringLiteral("TREE"));
     QCOMPARE(Box(ControlId::ComText1)->text(), QStringLiteral("OAK"));
 
@@ -269,7 +277,8 @@ class FeaturePageTest : public QObject {
     // Back on the page, the description with its comma is whole.
     ClickTab(1);
     QVERIFY(window_->Widget(ControlId::Frame3)->isVisible());
-    QCOMPARE(Table()->item(TableRowOf(QStringLiteral("1005 ")), 1)->text(), QStringLiteral("TREES,BIG"));
+    QCOMPARE(Table()->item(TableRowOf(QStringLiteral("1005 ")), 1)->text(),
+             QStringLiteral("TREES,BIG"));
   }
 
   void aShiftClickBlanksTheRowUnderTheMouse() {
@@ -278,7 +287,8 @@ class FeaturePageTest : public QObject {
     ClickRow(TableRowOf(QStringLiteral("1005 ")));
     const int row = TableRowOf(QStringLiteral("1008 "));
     ClickRow(row, Qt::ShiftModifier);
-    for (int column = 0; column < 3; ++column) QCOMPARE(Table()->item(row, column)->text(), QStringLiteral(" "));
+    for (int column = 0; column < 3; ++column)
+      QCOMPARE(Table()->item(row, column)->text(), QStringLiteral(" "));
     QCOMPARE(Box(ControlId::GridText1)->text(), QStringLiteral(" "));
     QCOMPARE(Table()->item(TableRowOf(QStringLiteral("1005 ")), 1)->text(), QStringLiteral("TREE"));
     // With Ctrl as well it is an ordinary click.
@@ -298,14 +308,17 @@ class FeaturePageTest : public QObject {
       QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                         QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
     };
-    const int widths[] = {Table()->columnWidth(0), Table()->columnWidth(1), Table()->columnWidth(2)};
+    const int widths[] = {Table()->columnWidth(0), Table()->columnWidth(1),
+                          Table()->columnWidth(2)};
     click_heading(1);
     QVERIFY(header->isSortIndicatorShown());
-    for (int column = 0; column < 3; ++column) QCOMPARE(Table()->columnWidth(column), widths[column]);
+    for (int column = 0; column < 3; ++column)
+      QCOMPARE(Table()->columnWidth(column), widths[column]);
     QCOMPARE(header->sortIndicatorSection(), 1);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QStringList descriptions;
-    for (int row = 1; row < Table()->rowCount(); ++row) descriptions << Table()->item(row, 1)->text().toLower();
+    for (int row = 1; row < Table()->rowCount(); ++row)
+      descriptions << Table()->item(row, 1)->text().toLower();
     QStringList sorted = descriptions;
     std::stable_sort(sorted.begin(), sorted.end());
     QCOMPARE(descriptions, sorted);

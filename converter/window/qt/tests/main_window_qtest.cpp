@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -164,7 +164,8 @@ class MainWindowTest : public QObject {
       QCOMPARE(widget->toolTip(), qt(control.tooltip));
       // A text box without a caption of its own names its access key in its tooltip.
       if (const char key = polnex::shell::AccessKeyOf(control.id)) {
-        QVERIFY2(widget->toolTip().endsWith(QStringLiteral("(Alt+%1)").arg(QLatin1Char(key))), name);
+        QVERIFY2(widget->toolTip().endsWith(QStringLiteral("(Alt+%1)").arg(QLatin1Char(key))),
+                 name);
       }
     }
 
@@ -236,14 +237,15 @@ class MainWindowTest : public QObject {
         case ControlKind::TextBox: {
           auto* edit = static_cast<QLineEdit*>(widget);
           QVERIFY2(edit->height() >= edit->sizeHint().height(), name);
-          QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(edit->text()),
-                   name);
+          QVERIFY2(
+              edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(edit->text()),
+              name);
           break;
         }
         case ControlKind::Frame:
           if (!control.text.empty()) {
-            QVERIFY2(widget->width() > widget->fontMetrics().horizontalAdvance(
-                                           QString::fromUtf8(control.text.data(), control.text.size())),
+            QVERIFY2(widget->width() > widget->fontMetrics().horizontalAdvance(QString::fromUtf8(
+                                           control.text.data(), control.text.size())),
                      name);
           }
           break;
@@ -252,8 +254,8 @@ class MainWindowTest : public QObject {
     }
 
     auto* phase = Get<QLabel>(*window, ControlId::Plabel);
-    QVERIFY(phase->width() >
-            phase->fontMetrics().horizontalAdvance(QStringLiteral("Converting Point Observations")));
+    QVERIFY(phase->width() > phase->fontMetrics().horizontalAdvance(
+                                 QStringLiteral("Converting Point Observations")));
 
     QTabBar* tabs = window->TabStrip()->tabBar();
     for (int i = 0; i < tabs->count(); ++i) {
@@ -283,9 +285,11 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < help->count(); ++i) {
       const std::string_view entry = entries[static_cast<std::size_t>(i)];
       QListWidgetItem* item = help->item(i);
-      QCOMPARE(item->text(), QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+      QCOMPARE(item->text(),
+               QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
       help->scrollToItem(item);
-      QVERIFY2(help->viewport()->rect().contains(help->visualItemRect(item)), QByteArray::number(i + 1));
+      QVERIFY2(help->viewport()->rect().contains(help->visualItemRect(item)),
+               QByteArray::number(i + 1));
     }
   }
 
@@ -359,10 +363,10 @@ class MainWindowTest : public QObject {
     });
     Get<QPushButton>(*window, ControlId::GetFile)->click();
 
-    QCOMPARE(shown_filters, (QStringList{"All Files (*.*)", "SA Files (*.hvd)",
-                                         "ASCII Points Files (*.asc)", "Points Files (*.pts)",
-                                         "NEZ Points Files (*.nez)", "Text Points Files (*.txt)",
-                                         "XYZ Points Files (*.xyz)"}));
+    QCOMPARE(shown_filters,
+             (QStringList{"All Files (*.*)", "SA Files (*.hvd)", "ASCII Points Files (*.asc)",
+                          "Points Files (*.pts)", "NEZ Points Files (*.nez)",
+                          "Text Points Files (*.txt)", "XYZ Points Files (*.xyz)"}));
     QCOMPARE(current_filter, QStringLiteral("SA Files (*.hvd)"));
     QCOMPARE(start_dir, QDir(QtPath(jobs)).absolutePath());
     QCOMPARE(start_name, QStringLiteral("file.hvd"));
@@ -391,8 +395,9 @@ class MainWindowTest : public QObject {
     Get<QPushButton>(*window, ControlId::Convert)->click();
 
     const QString dir = QDir(QtPath(jobs)).absolutePath() + "/";
-    QCOMPARE(seen->text, "The File Conversion is Complete\n\nFiles written:\n" + dir + "SR12-A.pf (20 records)\n" +
-                             dir + "SR12-A.TRV (95 records)\n" + dir + "SR12-A.obs (88 records)");
+    QCOMPARE(seen->text, "The File Conversion is Complete\n\nFiles written:\n" + dir +
+                             "SR12-A.pf (20 records)\n" + dir + "SR12-A.TRV (95 records)\n" + dir +
+                             "SR12-A.obs (88 records)");
     QCOMPARE(seen->phase_label, QStringLiteral("Conversion Complete"));
     QCOMPARE(seen->progress, 100);
     QVERIFY(!seen->convert_enabled);  // nothing could be started while it ran
@@ -428,8 +433,9 @@ class MainWindowTest : public QObject {
     QVERIFY(seen->window_visible);  // the run finished in the open window
     QVERIFY(!window->isVisible());
     QVERIFY(QFile::exists(QtPath(jobs, "SR12-A.obs")));
-    QCOMPARE(ReadBytes(QtPath(install_, "polnex.ini")),
-             (QDir(QtPath(jobs)).absolutePath() + "/\r\n/opt/comm/\r\nserver.pvx\r\n").toLocal8Bit());
+    QCOMPARE(
+        ReadBytes(QtPath(install_, "polnex.ini")),
+        (QDir(QtPath(jobs)).absolutePath() + "/\r\n/opt/comm/\r\nserver.pvx\r\n").toLocal8Bit());
   }
 
   void theFocusIsWhereEnterActsAtStartAndAfterAConversion() {
@@ -478,7 +484,8 @@ class MainWindowTest : public QObject {
     QVERIFY(stayed_open);
     QCOMPARE(refusals.size(), 2);
     QVERIFY2(refusals[0].startsWith(QStringLiteral("\"*\" is a pattern")), qPrintable(refusals[0]));
-    QVERIFY2(refusals[1].contains(QStringLiteral("gone/\" does not exist")), qPrintable(refusals[1]));
+    QVERIFY2(refusals[1].contains(QStringLiteral("gone/\" does not exist")),
+             qPrintable(refusals[1]));
     QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), QtPath(jobs, "SR12-A.hvd"));
   }
 
@@ -543,7 +550,8 @@ class MainWindowTest : public QObject {
     QWidget* box = window->Widget(ControlId::CommentCode1);
     const int label_middle = label->mapTo(window.get(), label->contentsRect().center()).y();
     const int box_middle = box->mapTo(window.get(), box->rect().center()).y();
-    QVERIFY2(std::abs(label_middle - box_middle) <= 1, qPrintable(QString::number(label_middle - box_middle)));
+    QVERIFY2(std::abs(label_middle - box_middle) <= 1,
+             qPrintable(QString::number(label_middle - box_middle)));
     const QRect tabs = window->Widget(ControlId::TabStrip1)->geometry();
     for (ControlId frame : {ControlId::Frame2, ControlId::Frame3, ControlId::Frame4}) {
       QVERIFY(tabs.contains(window->Widget(frame)->geometry()));
@@ -573,16 +581,19 @@ class MainWindowTest : public QObject {
     Get<QLineEdit>(*window, ControlId::Prefix1)->setText(QStringLiteral("\u0416"));
     QCOMPARE(window->Text(ControlId::Prefix1), std::string("?"));
     window->SetText(ControlId::GridText1, "CAF\xC9 \x80");
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::GridText1)->text(), QStringLiteral("CAF\u00C9 \u20AC"));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::GridText1)->text(),
+             QStringLiteral("CAF\u00C9 \u20AC"));
     // Paths stay in the system's encoding.
     window->SetText(ControlId::file1, "/jobs/\xC3\x89t\xC3\xA9/");
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), QStringLiteral("/jobs/\u00C9t\u00E9/"));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(),
+             QStringLiteral("/jobs/\u00C9t\u00E9/"));
   }
 
   void closingTheWindowWritesTheSettingsFile() {
     auto window = NewWindow();
     window->close();
-    QCOMPARE(ReadBytes(QtPath(install_, "polnex.ini")), QByteArray("\r\n/opt/comm/\r\nserver.pvx\r\n"));
+    QCOMPARE(ReadBytes(QtPath(install_, "polnex.ini")),
+             QByteArray("\r\n/opt/comm/\r\nserver.pvx\r\n"));
   }
 };
 

@@ -17,7 +17,9 @@ using polnex::testing::ScratchDir;
 inline QString QtPath(const ScratchDir& dir) { return QString::fromStdString(dir.Path().string()); }
 
 // The file or folder `name` in it.
-inline QString QtPath(const ScratchDir& dir, const QString& name) { return QtPath(dir) + "/" + name; }
+inline QString QtPath(const ScratchDir& dir, const QString& name) {
+  return QtPath(dir) + "/" + name;
+}
 
 inline QByteArray ReadBytes(const QString& path) {
   return QByteArray::fromStdString(polnex::testing::ReadText(path.toStdString()));

@@ -60,8 +60,8 @@ HWND MakeMarkerWindow() {
   marker.hInstance = GetModuleHandleA(nullptr);
   marker.lpszClassName = "PolnexTestMarker";
   RegisterClassA(&marker);
-  return CreateWindowExA(0, marker.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, marker.hInstance,
-                         nullptr);
+  return CreateWindowExA(0, marker.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         marker.hInstance, nullptr);
 }
 
 void Fail(const std::string& what) {
@@ -76,7 +76,8 @@ bool Check(bool ok, const std::string& what) {
 }
 
 bool CheckEq(const std::string& got, const std::string& expected, const std::string& what) {
-  return Check(got == expected, what + "\n  got:      \"" + got + "\"\n  expected: \"" + expected + "\"");
+  return Check(got == expected,
+               what + "\n  got:      \"" + got + "\"\n  expected: \"" + expected + "\"");
 }
 
 std::string WindowText(HWND hwnd) {
@@ -103,7 +104,8 @@ bool WaitFor(const std::function<bool()>& ready) {
 
 class User {
  public:
-  User(HWND window, HWND marker, DWORD ui_thread) : window_(window), marker_(marker), ui_thread_(ui_thread) {}
+  User(HWND window, HWND marker, DWORD ui_thread)
+      : window_(window), marker_(marker), ui_thread_(ui_thread) {}
 
   // A control found as the dialog manager finds it: by its control id.
   HWND Control(ControlId id) const { return ById(window_, ControlNumber(id)); }
@@ -199,8 +201,10 @@ class User {
     char name[64] = {};
     GetClassNameA(child, name, sizeof(name));
     const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
-    if (std::string(name) == "Button" && IsWindowVisible(child)) s->buttons.push_back(WindowText(child));
-    if (std::string(name) == "Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+    if (std::string(name) == "Button" && IsWindowVisible(child))
+      s->buttons.push_back(WindowText(child));
+    if (std::string(name) == "Static" && (style & SS_TYPEMASK) == SS_ICON &&
+        IsWindowVisible(child)) {
       s->has_icon = SendMessageA(child, STM_GETICON, 0, 0) != 0;
     }
     return TRUE;
@@ -215,7 +219,8 @@ class User {
     seen.text = WindowText(ById(box, 0xFFFF));
     seen.convert_enabled = IsWindowEnabled(Control(ControlId::Convert)) != FALSE;
     seen.phase_label = WindowText(Control(ControlId::Plabel));
-    seen.progress = static_cast<int>(SendMessageA(Control(ControlId::ProgressBar), PBM_GETPOS, 0, 0));
+    seen.progress =
+        static_cast<int>(SendMessageA(Control(ControlId::ProgressBar), PBM_GETPOS, 0, 0));
     EnumChildWindows(box, NoteMessageControl, reinterpret_cast<LPARAM>(&seen));
     PostMessageA(box, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     WaitFor([&] { return !IsWindow(box); });
@@ -227,7 +232,7 @@ class User {
     HWND dialog = nullptr;
     if (!WaitFor([&] { return (dialog = Dialog("Open")) != nullptr; })) return false;
     Sleep(100);
-    HWND name = ById(dialog, 0x47c);  // the file name box (a combo box)
+    HWND name = ById(dialog, 0x47c);        // the file name box (a combo box)
     if (!name) name = ById(dialog, 0x480);  // or an edit box
     if (!name) return false;
     SetText(name, path);
@@ -303,8 +308,8 @@ void CheckTextsShowInFull(MainWindow& window) {
         SendMessageA(hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
         const SIZE text = TextSize(hwnd, WindowText(hwnd), true);
         Check(client.cx >= ideal.cx && client.cy >= ideal.cy,
-              name + ": smaller than the control's own ideal size " + std::to_string(ideal.cx) + "x" +
-                  std::to_string(ideal.cy) + ", got " + std::to_string(client.cx) + "x" +
+              name + ": smaller than the control's own ideal size " + std::to_string(ideal.cx) +
+                  "x" + std::to_string(ideal.cy) + ", got " + std::to_string(client.cx) + "x" +
                   std::to_string(client.cy));
         Check(client.cx > text.cx && client.cy >= text.cy, name + ": the caption does not fit");
         break;
@@ -312,7 +317,8 @@ void CheckTextsShowInFull(MainWindow& window) {
       case ControlKind::TextBox: {
         const LRESULT margins = SendMessageA(hwnd, EM_GETMARGINS, 0, 0);
         const SIZE text = TextSize(hwnd, WindowText(hwnd), false);
-        Check(client.cx - LOWORD(margins) - HIWORD(margins) > text.cx, name + ": the text does not fit");
+        Check(client.cx - LOWORD(margins) - HIWORD(margins) > text.cx,
+              name + ": the text does not fit");
         Check(client.cy >= text.cy, name + ": the box is lower than its text");
         break;
       }
@@ -327,9 +333,11 @@ void CheckTextsShowInFull(MainWindow& window) {
         GetWindowRect(window.Control(ControlId::Frame4), &frame_rect);
         for (int i = 0; i < 3; ++i) {
           RECT item{};
-          SendMessageA(hwnd, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+          SendMessageA(hwnd, TCM_GETITEMRECT, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(&item));
           std::string caption(polnex::shell::kTabCaptions[static_cast<std::size_t>(i)]);
-          Check(item.right <= client.cx, name + ": tab " + std::to_string(i + 1) + " is cut off at the right");
+          Check(item.right <= client.cx,
+                name + ": tab " + std::to_string(i + 1) + " is cut off at the right");
           Check(item.right - item.left > TextSize(hwnd, caption, true).cx,
                 name + ": tab " + std::to_string(i + 1) + " is narrower than its caption");
           GetWindowRect(hwnd, &tab_rect);
@@ -352,30 +360,36 @@ void CheckTextsShowInFull(MainWindow& window) {
     SIZE ideal{0, 0};
     SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
     const SIZE client = ClientSize(button);
-    Check(client.cx >= ideal.cx && client.cy >= ideal.cy, WindowText(button) + dpi + ": caption cut off");
+    Check(client.cx >= ideal.cx && client.cy >= ideal.cy,
+          WindowText(button) + dpi + ": caption cut off");
   }
   // The Convert caption is bold and larger than the dialog font.
   {
     HWND convert = window.Control(ControlId::Convert);
     HDC dc = GetDC(convert);
     TEXTMETRICA bold{}, plain{};
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(convert, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(convert, WM_GETFONT, 0, 0)));
     GetTextMetricsA(dc, &bold);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window.Control(ControlId::GetFile), WM_GETFONT, 0, 0)));
+    SelectObject(dc, reinterpret_cast<HFONT>(
+                         SendMessageA(window.Control(ControlId::GetFile), WM_GETFONT, 0, 0)));
     GetTextMetricsA(dc, &plain);
     SelectObject(dc, old);
     ReleaseDC(convert, dc);
     Check(bold.tmWeight >= FW_BOLD && bold.tmHeight > plain.tmHeight,
-          "the Convert caption is bold and larger" + dpi + ": weight " + std::to_string(bold.tmWeight));
+          "the Convert caption is bold and larger" + dpi + ": weight " +
+              std::to_string(bold.tmWeight));
   }
 
   // The arrangement of the twips, in proportion.
   const double scale = window.PixelsPerTwip();
-  Check(scale >= window.Dpi() / 1440.0 - 1e-9, "the twips are worth less than the display's own" + dpi);
+  Check(scale >= window.Dpi() / 1440.0 - 1e-9,
+        "the twips are worth less than the display's own" + dpi);
   const SIZE form = ClientSize(window.Handle());
   const auto& place = polnex::shell::Entry(ControlId::Form1).place;
-  Check(std::abs(form.cx - place.width * scale) <= 1 && std::abs(form.cy - place.height * scale) <= 1,
-        "the window's client area is not that of the twips" + dpi);
+  Check(
+      std::abs(form.cx - place.width * scale) <= 1 && std::abs(form.cy - place.height * scale) <= 1,
+      "the window's client area is not that of the twips" + dpi);
 }
 
 // ---- the driven run ------------------------------------------------------------
@@ -384,14 +398,18 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   const std::string stem = job_dir + "\\SR12-A";
 
   // A fresh window: the first page, its defaults and the focus on Filename.
-  Check(user.Visible(ControlId::Frame2) && !user.Visible(ControlId::Frame3) && !user.Visible(ControlId::Frame4),
+  Check(user.Visible(ControlId::Frame2) && !user.Visible(ControlId::Frame3) &&
+            !user.Visible(ControlId::Frame4),
         "a fresh window shows the first page only");
   CheckEq(WindowText(user.Control(ControlId::Prefix1)), "S", "the prefix at start");
-  CheckEq(WindowText(user.Control(ControlId::file1)), "C:\\jobs\\", "the file name box from the settings file");
-  Check(user.Focus() == user.Control(ControlId::GetFile), "a fresh window has the focus on Filename");
+  CheckEq(WindowText(user.Control(ControlId::file1)), "C:\\jobs\\",
+          "the file name box from the settings file");
+  Check(user.Focus() == user.Control(ControlId::GetFile),
+        "a fresh window has the focus on Filename");
 
   // Access keys: Alt+M selects Metric, Alt+E English, Alt+M again.
-  for (auto [key, on] : {std::pair{'M', ControlId::EM2}, std::pair{'E', ControlId::EM1}, std::pair{'M', ControlId::EM2}}) {
+  for (auto [key, on] : {std::pair{'M', ControlId::EM2}, std::pair{'E', ControlId::EM1},
+                         std::pair{'M', ControlId::EM2}}) {
     user.Key(user.Control(ControlId::file1), static_cast<WPARAM>(key), true);
     user.Settle();
     Check(SendMessageA(user.Control(on), BM_GETCHECK, 0, 0) == BST_CHECKED,
@@ -399,10 +417,10 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   }
   // The Tab order is the table's, round and round: from wherever the focus is, Tab
   // goes on to the next control of the page that takes input.
-  const std::vector<ControlId> cycle = {ControlId::GetFile,  ControlId::file1,        ControlId::DownLoad,
-                                        ControlId::EM2,      ControlId::Prefix1,      ControlId::Curvecode1,
-                                        ControlId::Suffix1,  ControlId::CommentCode1, ControlId::Convert,
-                                        ControlId::OptionOBS, ControlId::TabStrip1};
+  const std::vector<ControlId> cycle = {
+      ControlId::GetFile, ControlId::file1,      ControlId::DownLoad, ControlId::EM2,
+      ControlId::Prefix1, ControlId::Curvecode1, ControlId::Suffix1,  ControlId::CommentCode1,
+      ControlId::Convert, ControlId::OptionOBS,  ControlId::TabStrip1};
   auto at = [&](HWND focus) {
     for (std::size_t i = 0; i < cycle.size(); ++i) {
       if (GetDlgCtrlID(focus) == ControlNumber(cycle[i])) return static_cast<int>(i);
@@ -416,8 +434,10 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
     user.Settle();
     const int next = at(user.Focus());
     Check(next == (place + 1) % static_cast<int>(cycle.size()),
-          "Tab from " + std::string(polnex::shell::Entry(cycle[static_cast<std::size_t>(place)]).name) +
-              " goes to the next control of the table, not to id " + std::to_string(GetDlgCtrlID(user.Focus())));
+          "Tab from " +
+              std::string(polnex::shell::Entry(cycle[static_cast<std::size_t>(place)]).name) +
+              " goes to the next control of the table, not to id " +
+              std::to_string(GetDlgCtrlID(user.Focus())));
     place = next;
   }
 
@@ -425,16 +445,20 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   user.SetText(user.Control(ControlId::Prefix1), "P");
   user.Click(ControlId::OptionOBS);
   user.Settle();
-  Check(SendMessageA(user.Control(ControlId::OptionOBS), BM_GETCHECK, 0, 0) == BST_UNCHECKED, "OBS Only cleared");
+  Check(SendMessageA(user.Control(ControlId::OptionOBS), BM_GETCHECK, 0, 0) == BST_UNCHECKED,
+        "OBS Only cleared");
 
   // Tooltips on the controls that have one, and on the two added buttons.
   HWND tips = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr);
-  while (tips && GetWindow(tips, GW_OWNER) != GetAncestor(user.Control(ControlId::Convert), GA_ROOT)) {
+  while (tips &&
+         GetWindow(tips, GW_OWNER) != GetAncestor(user.Control(ControlId::Convert), GA_ROOT)) {
     tips = FindWindowExA(nullptr, tips, TOOLTIPS_CLASSA, nullptr);
   }
   int with_tooltip = 2;
-  for (const auto& control : polnex::shell::Form1Controls()) with_tooltip += control.tooltip.empty() ? 0 : 1;
-  Check(tips && SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0) == with_tooltip, "every tooltip of the table is there");
+  for (const auto& control : polnex::shell::Form1Controls())
+    with_tooltip += control.tooltip.empty() ? 0 : 1;
+  Check(tips && SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0) == with_tooltip,
+        "every tooltip of the table is there");
   if (tips) {
     char tip[256] = {};
     TTTOOLINFOA tool{};
@@ -449,20 +473,25 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   // A job file dropped onto the window is chosen; any other file is refused.
   user.Drop(stem + ".hvd");
   user.Settle();
-  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd", "a dropped job file in the file name box");
-  CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A", "the run suffix of the dropped job file");
+  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd",
+          "a dropped job file in the file name box");
+  CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A",
+          "the run suffix of the dropped job file");
   user.Drop(job_dir + "\\notes.txt");
   const User::Message refused = user.AnswerMessage();
   Check(refused.shown && refused.text.find("notes.txt") != std::string::npos,
         "a dropped file that is no job is refused: " + refused.text);
-  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd", "a refused file leaves the job");
+  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd",
+          "a refused file leaves the job");
 
   // Filename: the job through the file dialog.
   user.Click(ControlId::GetFile);
   Check(user.ChooseFile(stem + ".hvd"), "the file dialog is answered");
   user.Settle();
-  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd", "the chosen path in the file name box");
-  CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A", "the run suffix from the chosen name");
+  CheckEq(WindowText(user.Control(ControlId::file1)), stem + ".hvd",
+          "the chosen path in the file name box");
+  CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A",
+          "the run suffix from the chosen name");
 
   // Download: the communications program's settings file is not there to copy, and
   // the message says which file.
@@ -475,17 +504,21 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   user.Click(ControlId::Convert);
   User::Message done = user.AnswerMessage();
   Check(done.shown, "a conversion ends with a message");
-  Check(done.text.rfind("The File Conversion is Complete", 0) == 0, "the completion message: " + done.text);
+  Check(done.text.rfind("The File Conversion is Complete", 0) == 0,
+        "the completion message: " + done.text);
   Check(!done.has_icon, "the message box has no icon");
   Check(done.buttons == std::vector<std::string>{"OK"}, "the message box has an OK button only");
   Check(!done.convert_enabled, "Convert is disabled while the run is on the screen");
   Check(done.phase_label == "Conversion Complete" && done.progress == 100,
-        "the run showed its phases and progress: \"" + done.phase_label + "\", " + std::to_string(done.progress));
+        "the run showed its phases and progress: \"" + done.phase_label + "\", " +
+            std::to_string(done.progress));
   user.Settle();
-  Check(IsWindowEnabled(user.Control(ControlId::Convert)) != FALSE, "Convert enabled again after the run");
+  Check(IsWindowEnabled(user.Control(ControlId::Convert)) != FALSE,
+        "Convert enabled again after the run");
   CreateDirectoryA((job_dir + "\\first").c_str(), nullptr);
   for (const char* ext : {".obs", ".TRV", ".pf"}) {
-    Check(CopyFileA((stem + ext).c_str(), (job_dir + "\\first\\SR12-A" + ext).c_str(), FALSE) != FALSE,
+    Check(CopyFileA((stem + ext).c_str(), (job_dir + "\\first\\SR12-A" + ext).c_str(), FALSE) !=
+              FALSE,
           std::string("the conversion wrote ") + ext);
   }
 
@@ -500,7 +533,8 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
   user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
   user.Settle();
-  Check(user.Visible(ControlId::Frame3) && !user.Visible(ControlId::Frame2), "the tab shows the Edit Features page");
+  Check(user.Visible(ControlId::Frame3) && !user.Visible(ControlId::Frame2),
+        "the tab shows the Edit Features page");
   HWND grid = user.Control(ControlId::PointGrid1);
   const int items = static_cast<int>(SendMessageA(grid, LVM_GETITEMCOUNT, 0, 0));
   Check(items > 2, "the grid shows the job's points");
@@ -516,7 +550,8 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   cell.pszText = point;
   cell.cchTextMax = sizeof(point);
   SendMessageA(grid, LVM_GETITEMTEXTA, kItem, reinterpret_cast<LPARAM>(&cell));
-  CheckEq(WindowText(user.Control(ControlId::GridLabel1)), point, "the clicked row's point in the label");
+  CheckEq(WindowText(user.Control(ControlId::GridLabel1)), point,
+          "the clicked row's point in the label");
   auto cell_text = [grid](int item, int column) {
     char text[128] = {};
     LVITEMA c{};
@@ -538,20 +573,24 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
     user.Settle();
     firsts.push_back(cell_text(1, 0));
   }
-  Check(std::stoi(firsts[0]) <= std::stoi(first_in_file) && std::stoi(firsts[1]) > std::stoi(firsts[0]),
+  Check(std::stoi(firsts[0]) <= std::stoi(first_in_file) &&
+            std::stoi(firsts[1]) > std::stoi(firsts[0]),
         "a click on the Point heading sorts up, the next down: " + firsts[0] + ", " + firsts[1]);
   CheckEq(firsts[2], first_in_file, "the third click shows the file's order again");
 
   // Find: the system's Find/Replace dialog finds a description and chooses its row.
   user.Click(user.ById(GetAncestor(grid, GA_PARENT), polnex::shell::kFindButtonId));
   HWND find = nullptr;
-  Check(WaitFor([&] { return (find = user.Dialog("Replace")) != nullptr; }), "Find... opens the Find/Replace dialog");
+  Check(WaitFor([&] { return (find = user.Dialog("Replace")) != nullptr; }),
+        "Find... opens the Find/Replace dialog");
   if (find) {
     user.SetText(user.ById(find, 0x480), "sign");
     PostMessageA(find, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(find, IDOK)));
     user.Settle();
-    CheckEq(WindowText(user.Control(ControlId::GridText1)), "SIGN", "Find Next shows the found row in the boxes");
-    Check(WindowText(user.Control(ControlId::GridLabel1)).rfind("1008", 0) == 0, "the found row's point in the label");
+    CheckEq(WindowText(user.Control(ControlId::GridText1)), "SIGN",
+            "Find Next shows the found row in the boxes");
+    Check(WindowText(user.Control(ControlId::GridLabel1)).rfind("1008", 0) == 0,
+          "the found row's point in the label");
     PostMessageA(find, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(find, IDCANCEL)));
     WaitFor([&] { return !IsWindow(find); });
   }
@@ -565,7 +604,8 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   const std::string blanked_point = cell_text(kBlanked, 0);
   user.Press(grid, {blank_row.left + 8, (blank_row.top + blank_row.bottom) / 2}, MK_SHIFT);
   user.Settle();
-  Check(cell_text(kBlanked, 0) == " " && cell_text(kBlanked, 1) == " " && cell_text(kBlanked, 2) == " ",
+  Check(cell_text(kBlanked, 0) == " " && cell_text(kBlanked, 1) == " " &&
+            cell_text(kBlanked, 2) == " ",
         "Shift and a press blanks the row of point " + blanked_point);
 
   // Back to the row chosen first (the list may have scrolled), then the boxes.
@@ -593,14 +633,17 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   CheckEq(shown, "CHANGED DESC", "the typed description in the grid");
   user.Click(ControlId::Command1);
   user.Settle();
-  Check(user.Visible(ControlId::Frame2) && !user.Visible(ControlId::Frame3), "Done shows the first page");
+  Check(user.Visible(ControlId::Frame2) && !user.Visible(ControlId::Frame3),
+        "Done shows the first page");
   Check(ReadFile(stem + ".pf").find(std::string(point) + ",CHANGED DESC,") != std::string::npos,
         "Done wrote the change into the point-feature file");
 
   user.Click(ControlId::Convert);
   done = user.AnswerMessage();
-  Check(done.shown && done.text.rfind("The File Conversion is Complete", 0) == 0, "the second conversion");
-  Check(ReadFile(stem + ".obs").find("CHANGED DESC") != std::string::npos, "the change is in the .obs");
+  Check(done.shown && done.text.rfind("The File Conversion is Complete", 0) == 0,
+        "the second conversion");
+  Check(ReadFile(stem + ".obs").find("CHANGED DESC") != std::string::npos,
+        "the change is in the .obs");
 
   // A missing raw file: the error message, and the window goes on.
   user.Click(ControlId::GetFile);
@@ -610,9 +653,11 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   const User::Message error = user.AnswerMessage();
   Check(error.shown && error.text.find("missing") != std::string::npos,
         "a missing raw file is reported with its path: " + error.text);
-  Check(error.text.find("The File Conversion is Complete") == std::string::npos, "no completion for a failed run");
+  Check(error.text.find("The File Conversion is Complete") == std::string::npos,
+        "no completion for a failed run");
   user.Settle();
-  Check(IsWindowEnabled(user.Control(ControlId::Convert)) != FALSE && IsWindowEnabled(user.Control(ControlId::GetFile)),
+  Check(IsWindowEnabled(user.Control(ControlId::Convert)) != FALSE &&
+            IsWindowEnabled(user.Control(ControlId::GetFile)),
         "the window stays usable after the error");
   SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tab));
   user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
@@ -624,14 +669,18 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
 
   // A larger window: the grid and the help list take the room, Done follows the
   // grid's bottom and stays centred.
-  const RECT grid_before = user.Rect(ControlId::PointGrid1), done_before = user.Rect(ControlId::Command1);
-  const RECT help_before = user.Rect(ControlId::HelpText1), convert_before = user.Rect(ControlId::Convert);
+  const RECT grid_before = user.Rect(ControlId::PointGrid1),
+             done_before = user.Rect(ControlId::Command1);
+  const RECT help_before = user.Rect(ControlId::HelpText1),
+             convert_before = user.Rect(ControlId::Convert);
   RECT outer{};
   GetWindowRect(GetAncestor(user.Control(ControlId::Convert), GA_ROOT), &outer);
-  SetWindowPos(GetAncestor(user.Control(ControlId::Convert), GA_ROOT), nullptr, 0, 0, outer.right - outer.left + 200,
-               outer.bottom - outer.top + 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(GetAncestor(user.Control(ControlId::Convert), GA_ROOT), nullptr, 0, 0,
+               outer.right - outer.left + 200, outer.bottom - outer.top + 100,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   user.Settle();
-  const RECT grid_after = user.Rect(ControlId::PointGrid1), done_after = user.Rect(ControlId::Command1);
+  const RECT grid_after = user.Rect(ControlId::PointGrid1),
+             done_after = user.Rect(ControlId::Command1);
   const RECT help_after = user.Rect(ControlId::HelpText1);
   Check(grid_after.right - grid_after.left == grid_before.right - grid_before.left + 200 &&
             grid_after.bottom - grid_after.top == grid_before.bottom - grid_before.top + 100,
@@ -660,7 +709,8 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   done = user.AnswerMessage();
   Check(done.shown && done.text.rfind("The File Conversion is Complete", 0) == 0,
         "a close during a conversion lets the run end: " + done.text);
-  Check(WaitFor([window] { return !IsWindow(window); }), "the window closes once the run has ended");
+  Check(WaitFor([window] { return !IsWindow(window); }),
+        "the window closes once the run has ended");
   (void)install_dir;
 }
 
@@ -672,7 +722,8 @@ int main(int argc, char** argv) {
   const std::string mode = Arg(argc, argv, 1);
   std::string install_dir = Arg(argc, argv, 2);
   const std::string job_dir = Arg(argc, argv, 3);
-  if ((mode != "layout" && mode != "drive") || install_dir.empty() || (mode == "drive" && job_dir.empty())) {
+  if ((mode != "layout" && mode != "drive") || install_dir.empty() ||
+      (mode == "drive" && job_dir.empty())) {
     std::printf("usage: polnex-window-test layout|drive INSTALL_DIR [JOB_DIR]\n");
     return 100;
   }
