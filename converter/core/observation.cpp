@@ -234,7 +234,7 @@ class RecordLoop {
     Lookup(r, LookupFor::kSetupOrBacksight);
     WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
     WriteObsObservation(obs_, " ", r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz, r.vert,
-                        r.DistSpc, r.distance);
+                        r.DistSpc, DistanceText(r));
     if (r.distance < 10) WriteObsBacksightDistanceWarning(obs_);
     if (r.vert.degreesValue() < 10) WriteObsVerticalAngleWarning(obs_, kVerticalWarningKind);
   }
@@ -301,22 +301,29 @@ class RecordLoop {
                  std::string_view warning_kind) {
     const std::string_view kind = s_.ObsKind;
     const bool steep = r.vert.degreesValue() < 10;
+    const std::string_view distance = DistanceText(r);
     WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind, clean_description);
     if (!s_.LkComment.empty()) WriteObsComment(obs_, kind, s_.LkComment);
     WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
-                        r.vert, r.DistSpc, r.distance);
+                        r.vert, r.DistSpc, distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
     if (!s_.SecondFeature) return;
 
     WriteObsShotPoint(obs_, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind,
                       clean_second_desc_);
     WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
-                        r.vert, r.DistSpc, r.distance);
+                        r.vert, r.DistSpc, distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
     // A second feature writes its comment only when it is longer than one character.
     if (s_.SecondComment.size() > 1) WriteObsComment(obs_, kind, s_.SecondComment);
     s_.SecondFeature = false;
   }
+
+  // The record's distance as the OBS observation shows it, made once per record.
+  std::string_view DistanceText(const RawRecord& r) {
+    return {distance_text_, WriteTenThousandthsDistance(r.SlopeDist, distance_text_)};
+  }
+  char distance_text_[kStrFormRoom];
 
   RunContext& ctx_;
   LoopState& s_;

@@ -289,6 +289,24 @@ std::size_t WriteTenThousandthsStrForm(std::uint32_t n, char* out) {
   return size + digits;
 }
 
+std::size_t WriteTenThousandthsDistance(std::uint32_t n, char* out) {
+  const std::uint32_t last = n % 10;
+  if (last == 5) {
+    // Half way in decimal: the stored double lies a little above or below, and decides.
+    const std::string text = FormatDistance(n / 10000.0);
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+  }
+  // Otherwise the double is far nearer to n / 10000 than to the half way point.
+  const std::uint32_t thousandths = n / 10 + (last > 5 ? 1 : 0);
+  const std::uint32_t whole = thousandths / 1000, fraction = thousandths % 1000;
+  std::size_t size = static_cast<std::size_t>(std::to_chars(out, out + 24, whole).ptr - out);
+  out[size++] = '.';
+  out[size++] = static_cast<char>('0' + fraction / 100);
+  std::memcpy(out + size, &kDigitPairs[2 * (fraction % 100)], 2);
+  return size + 2;
+}
+
 void AppendTenThousandthsStrForm(std::string& out, std::uint32_t n) {
   char text[kStrFormRoom];
   out.append(text, WriteTenThousandthsStrForm(n, text));

@@ -52,6 +52,10 @@ class StrText {
 std::string FormatFixed(double value);
 // "####0.000": at least one integer digit, exactly three decimals (12.5 -> "12.500").
 std::string FormatDistance(double value);
+// The same text of n / 10000, a distance as the raw file stores it, written to
+// out[0 .. kStrFormRoom) from the integer where its last digit decides the rounding
+// (not a 5); returns its length.
+std::size_t WriteTenThousandthsDistance(std::uint32_t n, char* out);
 // "00.0": at least two integer digits, exactly one decimal (5.26 -> "05.3").
 std::string FormatSeconds(double value);
 // The same text of 0 <= value < 99.95, always four characters, written to out[0..4):

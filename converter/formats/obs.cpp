@@ -59,13 +59,21 @@ void WriteObsObservation(ColumnWriter& w, std::string_view kind, int height_spc,
                          std::string_view height, std::string_view face,
                          const AngleParts& horizontal, const AngleParts& zenith, int dist_spc,
                          double distance) {
+  WriteObsObservation(w, kind, height_spc, height, face, horizontal, zenith, dist_spc,
+                      FormatDistance(distance));
+}
+
+void WriteObsObservation(ColumnWriter& w, std::string_view kind, int height_spc,
+                         std::string_view height, std::string_view face,
+                         const AngleParts& horizontal, const AngleParts& zenith, int dist_spc,
+                         std::string_view distance) {
   w.Text("O").Text(kind).Text("01 ").Tab(17).Spc(height_spc).Text(height);
   // An angle's text is its degrees, minutes and seconds with a blank between them.
   w.Tab(33).Text("01 ").Text(face).Text(" ").Text(horizontal.text());
   w.Tab(50).Text(zenith.text());
   // The blank after the zenith seconds is an item of its own: a zenith text wider than
   // usual pushes it past column 61, and the distance then starts a new line at 62.
-  w.Text(" ").Tab(62).Spc(dist_spc).Text(FormatDistance(distance)).Tab(72).Text("S").End();
+  w.Text(" ").Tab(62).Spc(dist_spc).Text(distance).Tab(72).Text("S").End();
 }
 
 void WriteObsDirection(ColumnWriter& w, int height_spc, std::string_view height,

@@ -45,6 +45,11 @@ void WriteObsObservation(ColumnWriter& w, std::string_view kind, int height_spc,
                          std::string_view height, std::string_view face,
                          const AngleParts& horizontal, const AngleParts& zenith, int dist_spc,
                          double distance);
+// The same with the distance's text already made ("####0.000").
+void WriteObsObservation(ColumnWriter& w, std::string_view kind, int height_spc,
+                         std::string_view height, std::string_view face,
+                         const AngleParts& horizontal, const AngleParts& zenith, int dist_spc,
+                         std::string_view distance);
 // "O 04" of a backsight by direction only: "O 01" up to the horizontal seconds.
 void WriteObsDirection(ColumnWriter& w, int height_spc, std::string_view height,
                        std::string_view face, const AngleParts& horizontal);

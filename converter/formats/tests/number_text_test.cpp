@@ -67,6 +67,24 @@ TEST(StrForm, OfAStoredDistanceIsTheStrFormOfItsValue) {
   EXPECT_EQ(text, "S .0001");
 }
 
+// The same for a stored distance's "####0.000" text, the half-way cases included.
+TEST(NumberPatterns, AStoredDistanceIsTheDistanceTextOfItsValue) {
+  const auto check = [](std::uint32_t n) {
+    char quick[kStrFormRoom];
+    const std::string_view q(quick, WriteTenThousandthsDistance(n, quick));
+    const std::string g = FormatDistance(n / 10000.0);
+    if (q != g) ADD_FAILURE() << n << ": " << q << " against " << g;
+    return q == g;
+  };
+  for (std::uint32_t n = 0; n < 3'000'000; ++n) {
+    if (!check(n)) return;
+  }
+  for (std::uint64_t n = 3'000'000; n <= 0xFFFFFFFFu; n += 999'983) {
+    if (!check(static_cast<std::uint32_t>(n))) return;
+  }
+  for (const std::uint32_t n : {5u, 15u, 125u, 0xFFFFFFFFu, 4294967285u}) check(n);
+}
+
 struct PatternCase {
   double value;
   const char* fixed;
