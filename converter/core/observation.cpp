@@ -96,6 +96,10 @@ class RecordLoop {
     clean_ends_.reserve(table.slots.size() + 1);
     taped_.reserve(table.slots.size());
     clean_ends_.push_back(0);
+    // A clean description is never longer than its description: one allocation.
+    std::size_t descriptions = 0;
+    for (const FeatureEntry& e : table.slots) descriptions += e.FeatureDesc().size();
+    clean_texts_.reserve(descriptions);
     for (const FeatureEntry& e : table.slots) {
       clean_texts_ += CleanDescription(e.FeatureDesc(), curve_code_);
       clean_ends_.push_back(clean_texts_.size());
