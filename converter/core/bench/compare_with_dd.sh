@@ -1,16 +1,23 @@
 #!/bin/sh
 # The whole polnex-convert run on the benchmarks' large job (a million raw records,
 # 100,000 point features, TRV on), side by side with writing the same output bytes
-# to the same disk with dd conv=fsync: the time of each (best of RUNS), their ratio,
-# and the converter's peak memory beside the job's input size.
+# to the same disk with dd conv=fsync: the time of each (best and median of RUNS,
+# default 5), the ratio of the medians and of the runs taken side by side, and the
+# converter's peak memory beside the job's input size. On a busy machine the single
+# runs scatter: take several.
 #
-#   converter/core/bench/compare_with_dd.sh [BUILD] [FOLDER]
-#
-# BUILD is the build folder (default build); FOLDER the scratch folder on the disk
-# to measure (default a fresh one under /tmp, removed at the end).
+# Figures, a 15-core machine shared with other builds (RUNS=5 and 7, several
+# sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
+# 0.19 s best, 0.17 to 0.20 s median; ratio of the medians 2.5 to 3.2. The same
+# sessions before the feature table viewed the point-feature text, the column writer
+# handed whole buffers to the file and distances were written from their stored
+# integers: 0.57 to 0.75 s best, 0.60 to 0.85 s median, ratio 2.9 to 3.9. Instructions
+# (callgrind): 3.57 billion before, 3.2 billion now. Peak memory (max RSS) 28 MB
+# against 36 MB before, for 18.5 MB of input; 4.3 MB of it is the program itself.
+
 set -eu
 build=${1:-build}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 if [ $# -ge 2 ]; then
   dir=$2
   mkdir -p "$dir"
@@ -22,8 +29,9 @@ convert=$build/converter/cli/polnex-convert
 "$build/converter/core/bench/make_bench_job" "$dir"
 
 now() { date +%s.%N; }
-best_convert=
-best_dd=
+times_convert=
+times_dd=
+ratios=
 peak_kb=0
 i=0
 while [ $i -lt "$runs" ]; do
@@ -45,14 +53,21 @@ while [ $i -lt "$runs" ]; do
   end=$(now)
   t_dd=$(echo "$end - $start" | bc)
 
-  if [ -z "$best_convert" ] || [ "$(echo "$t_convert < $best_convert" | bc)" = 1 ]; then best_convert=$t_convert; fi
-  if [ -z "$best_dd" ] || [ "$(echo "$t_dd < $best_dd" | bc)" = 1 ]; then best_dd=$t_dd; fi
+  times_convert="$times_convert $t_convert"
+  times_dd="$times_dd $t_dd"
+  ratios="$ratios $(echo "$t_convert / $t_dd" | bc -l)"
 done
+
+# The smallest and the middle value of a list of numbers.
+best() { printf '%s\n' $1 | sort -g | head -n 1; }
+median() { printf '%s\n' $1 | sort -g | sed -n "$((($(printf '%s\n' $1 | wc -l) + 1) / 2))p"; }
 
 input=$(($(stat -c %s "$dir/BENCH.HVD") + $(stat -c %s "$dir/BENCH.pf")))
 output=$(($(stat -c %s "$dir/BENCH.obs") + $(stat -c %s "$dir/BENCH.TRV")))
 printf 'output             %d MB (BENCH.obs and BENCH.TRV)\n' $((output / 1000000))
-printf 'polnex-convert     %.3f s\n' "$best_convert"
-printf 'dd conv=fsync      %.3f s\n' "$best_dd"
-printf 'ratio              %.2f\n' "$(echo "$best_convert / $best_dd" | bc -l)"
+printf 'polnex-convert     %.3f s best, %.3f s median of %d\n' "$(best "$times_convert")" "$(median "$times_convert")" "$runs"
+printf 'dd conv=fsync      %.3f s best, %.3f s median\n' "$(best "$times_dd")" "$(median "$times_dd")"
+printf 'ratio              %.2f (medians); side by side %.2f to %.2f, median %.2f\n' \
+  "$(echo "$(median "$times_convert") / $(median "$times_dd")" | bc -l)" \
+  "$(best "$ratios")" "$(printf '%s\n' $ratios | sort -g | tail -n 1)" "$(median "$ratios")"
 printf 'peak memory        %d MB (input %d MB)\n' $((peak_kb / 1024)) $((input / 1048576))
