@@ -12,7 +12,7 @@
 # sessions before the feature table viewed the point-feature text, the column writer
 # handed whole buffers to the file and distances were written from their stored
 # integers: 0.57 to 0.75 s best, 0.60 to 0.85 s median, ratio 2.9 to 3.9. Instructions
-# (callgrind): 3.57 billion before, 3.2 billion now. Peak memory (max RSS) 28 MB
+# (callgrind): 3.57 billion before, 3.11 billion now. Peak memory (max RSS) 28 MB
 # against 36 MB before, for 18.5 MB of input; 4.3 MB of it is the program itself.
 
 set -eu
