@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "core/conversion.h"
-#include "testing/feature_test_support.h"
+#include "testing/file_text.h"
+#include "testing/first_difference.h"
 
 namespace polnex {
 namespace {
@@ -24,28 +25,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = POLNEX_SOURCE_DIR;
 
-std::string Slurp(const fs::path& path) { return testing::ReadText(path.string()); }
-
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// The first line that differs, both ways, so a failure reads like a diff.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-  std::size_t line = 1, start = 0;
-  for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
-    if (expected[i] != actual[i]) break;
-    if (expected[i] == '\n') {
-      ++line;
-      start = i + 1;
-    }
-  }
-  const auto line_at = [start](const std::string& text) {
-    const std::size_t end = text.find("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  };
-  return "line " + std::to_string(line) + "\n  expected: [" + line_at(expected) + "]\n" +
-         "  actual:   [" + line_at(actual) + "]";
 }
 
 struct GoldenCase {
@@ -78,9 +59,9 @@ TEST(GoldenJobs, TheExampleJobWithOtherOptionsGivesTheExpectedFiles) {
        "SR12-A-prefix.TRV"},
   };
   const fs::path golden = kSource / "converter/files/tests/golden";
-  const std::string raw = Slurp(kSource / "examples/SR12-A.HVD");
-  const std::string names = Slurp(kSource / "examples/SR12-A.CTX");
-  const std::string notes = Slurp(kSource / "examples/SR12-A.RTX");
+  const std::string raw = testing::ReadText(kSource / "examples/SR12-A.HVD");
+  const std::string names = testing::ReadText(kSource / "examples/SR12-A.CTX");
+  const std::string notes = testing::ReadText(kSource / "examples/SR12-A.RTX");
   ASSERT_FALSE(raw.empty());
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,18 +78,21 @@ TEST(GoldenJobs, TheExampleJobWithOtherOptionsGivesTheExpectedFiles) {
     EXPECT_TRUE(result.warnings.empty());
     EXPECT_TRUE(result.point_features_built);
 
-    const std::string expected_obs = Slurp(golden / c.obs);
+    const std::string expected_obs = testing::ReadText(golden / c.obs);
     ASSERT_FALSE(expected_obs.empty()) << c.obs;
-    EXPECT_TRUE(obs.Text() == expected_obs) << c.obs << ": " << FirstDifference(expected_obs, obs.Text());
+    EXPECT_TRUE(obs.Text() == expected_obs)
+        << c.obs << ": " << testing::FirstDifference(expected_obs, obs.Text());
     if (c.trv) {
-      const std::string expected_trv = Slurp(golden / c.trv);
+      const std::string expected_trv = testing::ReadText(golden / c.trv);
       ASSERT_FALSE(expected_trv.empty()) << c.trv;
-      EXPECT_TRUE(trv.Text() == expected_trv) << c.trv << ": " << FirstDifference(expected_trv, trv.Text());
+      EXPECT_TRUE(trv.Text() == expected_trv)
+          << c.trv << ": " << testing::FirstDifference(expected_trv, trv.Text());
     } else {
       EXPECT_EQ(trv.Text(), "");
     }
-    const std::string expected_pf = Slurp(golden / "SR12-A.pf");
-    EXPECT_TRUE(pf.Text() == expected_pf) << "SR12-A.pf: " << FirstDifference(expected_pf, pf.Text());
+    const std::string expected_pf = testing::ReadText(golden / "SR12-A.pf");
+    EXPECT_TRUE(pf.Text() == expected_pf)
+        << "SR12-A.pf: " << testing::FirstDifference(expected_pf, pf.Text());
   }
 }
 

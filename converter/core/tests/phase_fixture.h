@@ -10,22 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/phases.h"
+#include "core/progress.h"
+#include "core/run_context.h"
 #include "formats/column_writer.h"
 #include "formats/output_sink.h"
-#include "core/progress.h"
-#include "core/phases.h"
-#include "core/run_context.h"
 #include "testing/lines.h"
+#include "testing/recording_progress.h"
 
 namespace polnex::testing {
-
-class RecordedProgress final : public ProgressSink {
- public:
-  void SetLabel(std::string_view label) override { labels.emplace_back(label); }
-  void SetPercent(float percent) override { percents.push_back(percent); }
-  std::vector<std::string> labels;
-  std::vector<float> percents;
-};
 
 struct PhaseRun {
   PhaseRun() : obs_writer(obs_sink), trv_writer(trv_sink), ctx(options, progress) {
@@ -67,7 +60,7 @@ struct PhaseRun {
   }
 
   RunOptions options;
-  RecordedProgress progress;
+  RecordingProgress progress;
   std::vector<std::uint8_t> notes;
   std::string feature_text;
   StringSink obs_sink, trv_sink;

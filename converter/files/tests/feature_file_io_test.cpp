@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "files/file_error.h"
-#include "testing/feature_test_support.h"
+#include "testing/file_text.h"
+#include "testing/job_files.h"
+#include "testing/recording_progress.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/progress.h"
-#include "testing/feature_test_support.h"
+#include "testing/file_text.h"
+#include "testing/job_files.h"
+#include "testing/recording_progress.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {

@@ -1,13 +1,11 @@
 #pragma once
-// What the point-feature tests share: whole files as text, job files made from a
-// description, and a progress sink that remembers.
+// A job's binary files written from a readable description, for tests that need them
+// on disk.
 
 #include <string>
 #include <string_view>
 
 #include "jobtool/job_description.h"
-#include "testing/file_text.h"
-#include "testing/recording_progress.h"
 
 namespace polnex::testing {
 
