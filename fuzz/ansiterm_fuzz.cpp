@@ -37,14 +37,23 @@ int last_col[kEmulators], last_row[kEmulators];
 
 template <int slot>
 struct Host {
-  static void Mine() { Require(active == slot, "a callback reaches the window of its own emulator"); }
-  static intptr_t SendChar(int32_t) { Mine(); return 0; }
-  static intptr_t SendString(const char* bytes, int32_t count) {
+  static void Mine() {
+    Require(active == slot, "a callback reaches the window of its own emulator");
+  }
+  static intptr_t SendChar(int32_t) {
     Mine();
-    Require(bytes != nullptr && count >= 1 && count <= 15 && bytes[count] == '\0', "a sent string fits its buffer");
     return 0;
   }
-  static intptr_t UpdateScreen() { Mine(); return 0; }
+  static intptr_t SendString(const char* bytes, int32_t count) {
+    Mine();
+    Require(bytes != nullptr && count >= 1 && count <= 15 && bytes[count] == '\0',
+            "a sent string fits its buffer");
+    return 0;
+  }
+  static intptr_t UpdateScreen() {
+    Mine();
+    return 0;
+  }
   static intptr_t PutChar(int32_t col, int32_t row, int32_t ch) {
     Mine();
     Require(col >= 0 && col <= 79 && row >= 0 && row <= 24, "a character is drawn on the screen");
@@ -60,20 +69,22 @@ struct Host {
     Mine();
     // A pending wrap puts the cursor in column 80, and an erase from or to the
     // cursor then names that column.
-    Require(r == nullptr || (r->left >= 0 && r->left <= 80 && r->right >= 0 && r->right <= 80 && r->top >= 0 &&
-                             r->top <= r->bottom && r->bottom <= 24),
+    Require(r == nullptr || (r->left >= 0 && r->left <= 80 && r->right >= 0 && r->right <= 80 &&
+                             r->top >= 0 && r->top <= r->bottom && r->bottom <= 24),
             "a blanked rectangle lies on the screen");
     return 0;
   }
   static intptr_t MoveCursor(int32_t col, int32_t row, int32_t zero) {
     Mine();
-    Require(col >= 0 && col <= 80 && row >= 0 && row <= 24 && zero == 0, "the cursor is shown on the screen");
+    Require(col >= 0 && col <= 80 && row >= 0 && row <= 24 && zero == 0,
+            "the cursor is shown on the screen");
     last_col[slot] = col;
     last_row[slot] = row;
     return 0;
   }
   static intptr_t SetTermName(const char* name) {
-    Require(name != nullptr && std::strcmp(name, "ANSI (IBM-PC) Emulation") == 0, "the terminal's name");
+    Require(name != nullptr && std::strcmp(name, "ANSI (IBM-PC) Emulation") == 0,
+            "the terminal's name");
     return 0;
   }
   static intptr_t SetAttr(int32_t attr) {
@@ -86,8 +97,8 @@ struct Host {
     return 0;
   }
   static TermCallbacks Table() {
-    return TermCallbacks{SendChar, SendString, UpdateScreen, PutChar, Unused, ScrollUp, ClearRect,
-                         MoveCursor, Unused, SetTermName, SetAttr, Unused, Unused};
+    return TermCallbacks{SendChar,   SendString, UpdateScreen, PutChar, Unused, ScrollUp, ClearRect,
+                         MoveCursor, Unused,     SetTermName,  SetAttr, Unused, Unused};
   }
 };
 
@@ -112,12 +123,14 @@ struct Input {
 void CheckRecord(HANDLE h) {
   auto* e = static_cast<TermEmul*>(ansiterm::platform::local_lock(h));
   Require(e != nullptr, "an open emulator has its record");
-  Require(e->nRow >= 0 && e->nRow <= 24 && e->nCol >= 0 && e->nCol <= 80, "the cursor stays on the screen");
+  Require(e->nRow >= 0 && e->nRow <= 24 && e->nCol >= 0 && e->nCol <= 80,
+          "the cursor stays on the screen");
   Require(e->nSavedRow >= 0 && e->nSavedRow <= 24 && e->nSavedCol >= 0 && e->nSavedCol <= 80,
           "the saved cursor is on the screen");
   Require(!(e->fEscape && e->fControlSeq), "one interpreter state at a time");
   Require(e->nParams >= 0 && e->nParams <= 10, "at most ten parameters");
-  Require(std::memchr(e->szDigits, '\0', sizeof e->szDigits) != nullptr, "the digit string stays terminated");
+  Require(std::memchr(e->szDigits, '\0', sizeof e->szDigits) != nullptr,
+          "the digit string stays terminated");
   Require(e->bFore <= 7 && e->bBack <= 7, "colours are indexes 0-7");
   ansiterm::platform::local_unlock(h);
 }
@@ -168,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TermDlgProc(dialog, TERM_WM_INITDIALOG, 0, reinterpret_cast<intptr_t>(h[i]));
         const std::uint8_t clicks = in.Byte();
         for (int box = 0; box < 3; ++box) {
-          if (clicks & (1 << box)) ansiterm::linux_layer::click_check_box(dialog, TERM_ID_AUTONEWLINE + box);
+          if (clicks & (1 << box))
+            ansiterm::linux_layer::click_check_box(dialog, TERM_ID_AUTONEWLINE + box);
         }
         TermDlgProc(dialog, TERM_WM_COMMAND, (clicks & 8) ? TERM_IDCANCEL : TERM_IDOK, 0);
         ansiterm::linux_layer::destroy_window(dialog);
@@ -193,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < kEmulators; ++k) CheckRecord(h[k]);
     if (((op >> 1) & 7) <= 2) {
       auto* e = static_cast<TermEmul*>(ansiterm::platform::local_lock(h[i]));
-      Require(last_col[i] == e->nCol && last_row[i] == e->nRow, "the host is shown the cursor where it is");
+      Require(last_col[i] == e->nCol && last_row[i] == e->nRow,
+              "the host is shown the cursor where it is");
       ansiterm::platform::local_unlock(h[i]);
     }
   }

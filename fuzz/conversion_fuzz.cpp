@@ -46,7 +46,9 @@ class LastProgress final : public polnex::ProgressSink {
   polnex::fuzz::CheckedProgress checked_;
 };
 
-bool Ended(const std::string& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0; }
+bool Ended(const std::string& text) {
+  return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -79,7 +81,8 @@ Outputs Run(const polnex::JobBytes& job, const polnex::RunOptions& options) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t control = data[0];
-  const auto parts = polnex::fuzz::SplitParts({reinterpret_cast<const char*>(data) + 1, size - 1}, 4);
+  const auto parts =
+      polnex::fuzz::SplitParts({reinterpret_cast<const char*>(data) + 1, size - 1}, 4);
   const bool has_ctx = control & 4, has_rtx = control & 8, has_pf = control & 16;
 
   polnex::RunOptions options;
@@ -110,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool trailing = parts[0].size() % 18 != 0;
   bool warned_trailing = false;
-  for (const std::string& w : first.result.warnings) warned_trailing |= w.find("trailing byte") != std::string::npos;
+  for (const std::string& w : first.result.warnings)
+    warned_trailing |= w.find("trailing byte") != std::string::npos;
   Require(warned_trailing == trailing, "trailing bytes, and only they, are warned about");
 
   if (has_pf || !has_ctx) {
@@ -121,9 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(first.result.point_features_built, "point names give a point-feature file");
   Require(first.pf.empty() || Ended(first.pf), "the point-feature file is whole");
   std::size_t lines = 0;
-  for (std::size_t at = first.pf.find('\n'); at != std::string::npos; at = first.pf.find('\n', at + 1)) {
+  for (std::size_t at = first.pf.find('\n'); at != std::string::npos;
+       at = first.pf.find('\n', at + 1)) {
     ++lines;
-    Require(at > 0 && first.pf[at - 1] == '\r', "a built line ends in CR LF and holds no line break");
+    Require(at > 0 && first.pf[at - 1] == '\r',
+            "a built line ends in CR LF and holds no line break");
   }
   Require(static_cast<std::size_t>(std::count(first.pf.begin(), first.pf.end(), '\r')) == lines,
           "no CR in the point-feature file but the line ends");

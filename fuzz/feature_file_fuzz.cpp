@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "window/feature_editor.h"
 #include "files/feature_file_io.h"
 #include "formats/feature_file.h"
 #include "fuzz_support.h"
+#include "window/feature_editor.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<polnex::FeatureLine> from_file = polnex::ReadFeatureFile(pf_path);
   Require(from_file.size() == entries.size(), "the file reads as its text");
-  for (std::size_t i = 0; i < entries.size(); ++i) Require(SameLine(from_file[i], entries[i]), "the file reads as its text");
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    Require(SameLine(from_file[i], entries[i]), "the file reads as its text");
 
   // The editor: the page is entered (the file exists, so nothing is built), the view
   // is sorted by each column and back, and Done writes the entries again.
@@ -57,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "one grid row an entry");
   for (int column = 0; column < polnex::FeatureEditor::kColumns; ++column) {
     editor.SortBy(column, column == 1);
-    Require(editor.Rows() == polnex::FeatureEditor::kFirstDataRow + static_cast<int>(entries.size()),
-            "sorting keeps every row");
+    Require(
+        editor.Rows() == polnex::FeatureEditor::kFirstDataRow + static_cast<int>(entries.size()),
+        "sorting keeps every row");
   }
   editor.ShowFileOrder();
   editor.Command1_Click(stem);

@@ -59,7 +59,8 @@ const std::string& ScratchDir() {
 
 void CleanScratchDir() {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ScratchDir(), ec)) fs::remove_all(entry.path(), ec);
+  for (const auto& entry : fs::directory_iterator(ScratchDir(), ec))
+    fs::remove_all(entry.path(), ec);
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
@@ -80,15 +81,19 @@ std::string ReadBytes(const std::string& path) {
 std::vector<std::string> DirNames(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
-void CheckedProgress::SetLabel(std::string_view label) { Require(!label.empty(), "a phase label is not empty"); }
+void CheckedProgress::SetLabel(std::string_view label) {
+  Require(!label.empty(), "a phase label is not empty");
+}
 
 void CheckedProgress::SetPercent(float percent) {
-  Require(std::isfinite(percent) && percent >= 0 && percent <= 100, "progress stays within 0 to 100");
+  Require(std::isfinite(percent) && percent >= 0 && percent <= 100,
+          "progress stays within 0 to 100");
 }
 
 std::vector<std::string_view> SplitParts(std::string_view data, std::size_t count) {

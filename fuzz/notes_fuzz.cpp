@@ -10,10 +10,10 @@
 #include <span>
 #include <string>
 
-#include "formats/column_writer.h"
-#include "formats/output_sink.h"
 #include "core/phases.h"
 #include "core/run_context.h"
+#include "formats/column_writer.h"
+#include "formats/output_sink.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -40,13 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   polnex::RunNotesPass(ctx);
 
   const auto& slots = ctx.notes.slots;
-  Require(!slots.empty() && slots[0].NoteText.empty() && slots[0].NoteLines == 0, "slot 0 stays unused");
+  Require(!slots.empty() && slots[0].NoteText.empty() && slots[0].NoteLines == 0,
+          "slot 0 stays unused");
   const std::size_t file_size = size - 1;
   const std::size_t blocks = file_size > 90 ? (file_size - 90 + 29) / 30 : 0;
   // A note of N blocks takes N entries (one for a count of 0 or 1).
   Require(slots.size() - 1 <= 255 * blocks, "no more entries than the blocks' counts allow");
   for (const polnex::NoteEntry& entry : slots) {
-    Require(entry.NoteText.size() <= (entry.NoteLines != 0 ? 25u : 30u), "a text piece fits its block");
+    Require(entry.NoteText.size() <= (entry.NoteLines != 0 ? 25u : 30u),
+            "a text piece fits its block");
     Require(entry.NoteLines >= 0 && entry.NoteLines <= 255, "a note count is one byte");
   }
 
@@ -58,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < markers; ++i) polnex::WriteNoteMarker(ctx);
     ctx.obs = ctx.trv = nullptr;
   }
-  Require(EndsWithLineEnd(obs_sink.Text()) && EndsWithLineEnd(trv_sink.Text()), "every remark line is ended");
+  Require(EndsWithLineEnd(obs_sink.Text()) && EndsWithLineEnd(trv_sink.Text()),
+          "every remark line is ended");
   Require(trv_wanted || trv_sink.Text().empty(), "no TRV lines when the TRV file is not wanted");
   Require((markers > 5) == !obs_sink.Text().empty(), "the first five markers write nothing");
   return 0;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "files/feature_file_io.h"
 #include "formats/feature_file.h"
 #include "formats/point_names.h"
-#include "files/feature_file_io.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -24,7 +24,9 @@ using polnex::fuzz::Require;
 
 constexpr const char* kDelimiters[] = {",", ";", "", "//"};
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string delimiter = kDelimiters[data[0] & 3];
   const bool has_ctx = (data[0] & 0x40) == 0;
   const bool has_pf = (data[0] & 0x80) != 0;
-  const auto parts = polnex::fuzz::SplitParts({reinterpret_cast<const char*>(data) + 1, size - 1}, 2);
+  const auto parts =
+      polnex::fuzz::SplitParts({reinterpret_cast<const char*>(data) + 1, size - 1}, 2);
   const std::string ctx(parts[0]);
 
   // In memory.
@@ -69,12 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> expected_names;
   if (has_ctx) expected_names.push_back("J.CTX");
   if (has_pf || built) expected_names.push_back("J.pf");
-  Require(polnex::fuzz::DirNames(dir) == expected_names, "no file but the point-feature file is left");
+  Require(polnex::fuzz::DirNames(dir) == expected_names,
+          "no file but the point-feature file is left");
   if (has_pf) {
-    Require(!built && polnex::fuzz::ReadBytes(pf_path) == earlier, "an earlier point-feature file stays as it was");
+    Require(!built && polnex::fuzz::ReadBytes(pf_path) == earlier,
+            "an earlier point-feature file stays as it was");
     return 0;
   }
-  Require(built == has_ctx, "the point-feature file is built exactly when there is a point-name file");
+  Require(built == has_ctx,
+          "the point-feature file is built exactly when there is a point-name file");
   if (!built) return 0;
 
   const std::string pf = polnex::fuzz::ReadBytes(pf_path);

@@ -30,13 +30,17 @@ void CheckAngle(const polnex::AngleParts& angle, bool horizontal, std::uint32_t 
   const std::string deg(angle.degrees());
   Require(horizontal ? deg.size() == 3 : deg.size() >= 3 && deg.size() <= 5, "degrees text width");
   const std::size_t first_digit = deg.find_first_not_of(' ');
-  Require(first_digit != std::string::npos && AllDigits(deg.substr(first_digit)), "degrees text is digits");
-  Require(angle.minutes().size() >= 2 && AllDigits(std::string(angle.minutes())), "minutes text is digits");
+  Require(first_digit != std::string::npos && AllDigits(deg.substr(first_digit)),
+          "degrees text is digits");
+  Require(angle.minutes().size() >= 2 && AllDigits(std::string(angle.minutes())),
+          "minutes text is digits");
   const std::string sec(angle.seconds());
-  Require(sec.size() == 4 && sec[2] == '.' && AllDigits(sec.substr(0, 2)) && AllDigits(sec.substr(3)),
-          "seconds text in the 00.0 pattern");
+  Require(
+      sec.size() == 4 && sec[2] == '.' && AllDigits(sec.substr(0, 2)) && AllDigits(sec.substr(3)),
+      "seconds text in the 00.0 pattern");
   // The three texts are the parts of the angle's one text, as the records print it.
-  Require(angle.text() == deg + " " + std::string(angle.minutes()) + " " + sec && angle.text().size() <= 14,
+  Require(angle.text() == deg + " " + std::string(angle.minutes()) + " " + sec &&
+              angle.text().size() <= 14,
           "the angle's text is its degrees, minutes and seconds");
   // Every stored value is a non-negative angle: the top bit is no sign.
   Require(std::isfinite(angle.decimal) && angle.decimal >= 0 &&
@@ -62,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(r.DistSpc >= 0 && r.DistSpc <= 4, "distance alignment");
     Require(std::string(r.FaceLetter) == (r.vert.decimal > 180 ? "R" : "D"), "face letter");
     const auto u32 = [&](std::size_t at) {
-      return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-             static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+      return static_cast<std::uint32_t>(bytes[at]) |
+             static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+             static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+             static_cast<std::uint32_t>(bytes[at + 3]) << 24;
     };
     CheckAngle(r.horz, true, u32(6));
     CheckAngle(r.vert, false, u32(10));
@@ -73,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   polnex::cli::DumpRawFile({data, size}, listing);
   const std::string text = listing.str();
   std::size_t lines = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    ++lines;
   // A heading, one line a record, and one for trailing bytes.
-  Require(lines == 1 + file.RecordCount() + (file.TrailingBytes() != 0 ? 1 : 0), "one listing line a record");
+  Require(lines == 1 + file.RecordCount() + (file.TrailingBytes() != 0 ? 1 : 0),
+          "one listing line a record");
   return 0;
 }

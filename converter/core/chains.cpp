@@ -172,9 +172,7 @@ void WriteChains(RunContext& ctx) {
 
     // The start point leads both lists.
     const std::uint32_t start_slot = start.slot;
-    auto point = [&](std::size_t i) {
-      return point_of(i == 0 ? start_slot : members[i - 1].slot);
-    };
+    auto point = [&](std::size_t i) { return point_of(i == 0 ? start_slot : members[i - 1].slot); };
     WriteObsChainPoints(obs, "01", members.size() + 1, point, closing);
     WriteObsChainPoints(obs, "02", members.size() + 1, point, closing);
   }

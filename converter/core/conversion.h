@@ -21,8 +21,8 @@ namespace polnex {
 // What the data collector left, and the point-feature file when there is one. A file
 // that does not exist is nullopt; an existing empty file is an empty span.
 struct JobBytes {
-  std::string_view base_name;  // the job's name, as the headers and chain names show it
-  std::span<const std::uint8_t> raw;                            // JOB.HVD (must exist)
+  std::string_view base_name;         // the job's name, as the headers and chain names show it
+  std::span<const std::uint8_t> raw;  // JOB.HVD (must exist)
   std::optional<std::span<const std::uint8_t>> point_names;     // JOB.CTX
   std::optional<std::span<const std::uint8_t>> notes;           // JOB.RTX
   std::optional<std::span<const std::uint8_t>> point_features;  // JOB.pf

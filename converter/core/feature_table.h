@@ -27,10 +27,10 @@ class TapeDirection {
  public:
   TapeDirection() = default;
   // One of the four texts above; any other text is taken as empty.
-  TapeDirection(std::string_view text) : code_(CodeOf(text)) {}  // NOLINT: a text's stand-in
-  TapeDirection(const char* text) : code_(CodeOf(text)) {}       // NOLINT
+  TapeDirection(std::string_view text) : code_(CodeOf(text)) {}    // NOLINT: a text's stand-in
+  TapeDirection(const char* text) : code_(CodeOf(text)) {}         // NOLINT
   TapeDirection(const std::string& text) : code_(CodeOf(text)) {}  // NOLINT
-  operator std::string_view() const { return kTexts[code_]; }   // NOLINT
+  operator std::string_view() const { return kTexts[code_]; }      // NOLINT
   std::string_view Text() const { return kTexts[code_]; }
   bool empty() const { return code_ == 0; }
   friend bool operator==(TapeDirection a, std::string_view b) { return a.Text() == b; }
@@ -51,7 +51,7 @@ class TapeDirection {
 // both texts.
 class FeatureEntry {
  public:
-  std::int64_t FeaturePt = 0;   // point number as read (a second feature is point + 100000)
+  std::int64_t FeaturePt = 0;  // point number as read (a second feature is point + 100000)
 
   // The description with its chain, curve and tape markers, and the comment.
   std::string_view FeatureDesc() const { return {text_, desc_size_}; }

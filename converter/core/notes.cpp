@@ -45,8 +45,8 @@ void RunNotesPass(RunContext& ctx) {
 
   // `start` is the 0-based offset of a note's first block.
   for (std::size_t start = kNotesHeaderSize; start < length;) {
-    ctx.progress.SetPercent(static_cast<float>(100.0 * static_cast<double>(start + 1) /
-                                               static_cast<double>(length)));
+    ctx.progress.SetPercent(
+        static_cast<float>(100.0 * static_cast<double>(start + 1) / static_cast<double>(length)));
     const std::size_t blocks = bytes[start];
 
     NoteEntry& first = notes.slots.emplace_back();

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/phases.h"
 #include "formats/description_markers.h"
 #include "formats/number_text.h"
 #include "formats/obs.h"
-#include "core/phases.h"
 #include "formats/raw_file.h"
 #include "formats/text_edit.h"
 #include "formats/trv.h"
@@ -25,7 +25,8 @@ FeatureIndex::FeatureIndex(const FeatureTable& table) {
   };
   std::size_t highest = 0;
   for (std::size_t slot = 1; slot <= last; ++slot) {
-    if (indexed(slot)) highest = std::max(highest, static_cast<std::size_t>(table.slots[slot].FeaturePt));
+    if (indexed(slot))
+      highest = std::max(highest, static_cast<std::size_t>(table.slots[slot].FeaturePt));
   }
   first_.assign(highest + 2, 0);
   // Counting sort by point number; slots are visited in order, so each point's slots
@@ -114,8 +115,8 @@ class RecordLoop {
     for (std::size_t n = 0; n < raw.RecordCount(); ++n) {
       s_.RecPos = 1 + n * kRawRecordSize;
       // The bar moves in whole percent; telling it more often only costs time.
-      const int percent = static_cast<int>(100.0 * static_cast<double>(s_.RecPos) /
-                                           static_cast<double>(length));
+      const int percent =
+          static_cast<int>(100.0 * static_cast<double>(s_.RecPos) / static_cast<double>(length));
       if (percent != shown_percent) {
         shown_percent = percent;
         ctx_.progress.SetPercent(static_cast<float>(100.0 * static_cast<double>(s_.RecPos) /
@@ -291,7 +292,8 @@ class RecordLoop {
       // none of them.
       WriteTrvBacksight(*trv_, s_.BsField1, s_.BsField2, s_.BsField3);
       WriteTrvSideshotForesight(*trv_, StrText(r.horz.decimal).view(),
-                                StrText(r.vert.decimal).view(), StrText::TenThousandths(r.SlopeDist).view());
+                                StrText(r.vert.decimal).view(),
+                                StrText::TenThousandths(r.SlopeDist).view());
     }
     ShotGroup(r, Trimmed(s_.SidePoint), clean_side_desc_, s_.ObsKind);
     s_.SideBsPoint = s_.BsPoint;
@@ -308,15 +310,15 @@ class RecordLoop {
     const std::string_view distance = DistanceText(r);
     WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind, clean_description);
     if (!s_.LkComment.empty()) WriteObsComment(obs_, kind, s_.LkComment);
-    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
-                        r.vert, r.DistSpc, distance);
+    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz, r.vert,
+                        r.DistSpc, distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
     if (!s_.SecondFeature) return;
 
     WriteObsShotPoint(obs_, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind,
                       clean_second_desc_);
-    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz,
-                        r.vert, r.DistSpc, distance);
+    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz, r.vert,
+                        r.DistSpc, distance);
     if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
     // A second feature writes its comment only when it is longer than one character.
     if (s_.SecondComment.size() > 1) WriteObsComment(obs_, kind, s_.SecondComment);

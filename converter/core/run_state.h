@@ -20,17 +20,17 @@ namespace polnex {
 enum class PendingKind { kNone = 0, kTraverse = 1, kSideshot = 2 };
 
 struct LoopState {
-  std::size_t RecPos = 1;   // byte position of the current raw record
-  int RecType = -1;         // type of the record being (or last) processed; -1 before any
-  int NoteIndex = -1;       // note markers met so far, less one
+  std::size_t RecPos = 1;  // byte position of the current raw record
+  int RecType = -1;        // type of the record being (or last) processed; -1 before any
+  int NoteIndex = -1;      // note markers met so far, less one
   PendingKind Pending = PendingKind::kNone;
   std::int64_t LastShotPt = 0;
 
-  ShortText StationText, StationHtText;    // setup point (Str form), instrument height ("Fixed")
-  ShortText BsPoint, BsHt;                 // last backsight of either kind
-  std::int64_t BsLastPt = 0;               // last backsight with distance (numbers)
+  ShortText StationText, StationHtText;  // setup point (Str form), instrument height ("Fixed")
+  ShortText BsPoint, BsHt;               // last backsight of either kind
+  std::int64_t BsLastPt = 0;             // last backsight with distance (numbers)
   double BsLastHt = 0;
-  ShortText PrevBsPoint, PrevBsHt;         // kept when the backsight point changes
+  ShortText PrevBsPoint, PrevBsHt;  // kept when the backsight point changes
   std::string BsField1, BsField2, BsField3;
 
   ShortText TravStation, TravStationHt, TravPoint;
@@ -41,7 +41,7 @@ struct LoopState {
   std::string FsField1, FsField2, FsField3;
 
   std::string_view LkDesc, LkKind, LkComment;  // latest matching feature entry
-  std::string_view ObsKind;  // " " or "D" (taped); empty before any shot matched
+  std::string_view ObsKind;                    // " " or "D" (taped); empty before any shot matched
   bool SecondFeature = false;
   ShortText SecondName;
   std::string_view SecondKind, SecondDesc, SecondComment;

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/phases.h"
 #include "formats/description_markers.h"
 #include "formats/number_text.h"
 #include "formats/obs.h"
-#include "core/phases.h"
 #include "formats/raw_file.h"
 #include "formats/text_edit.h"
 #include "formats/trv.h"

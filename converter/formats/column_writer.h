@@ -135,8 +135,8 @@ class ColumnWriter {
 
   OutputSink& sink_;
   std::unique_ptr<char[]> buffer_;
-  char* pos_;         // where the next byte goes
-  char* const end_;   // the end of the buffer
+  char* pos_;        // where the next byte goes
+  char* const end_;  // the end of the buffer
   // Where the current line started, counted from the buffer's start; negative once
   // the line's first bytes have gone to the sink.
   std::ptrdiff_t line_start_ = 0;

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-
 namespace polnex {
 
 namespace {
@@ -103,7 +102,8 @@ FeatureLine ParseFeatureLine(std::string_view line) {
 
 std::vector<FeatureLine> ParseFeatureText(std::string_view text) {
   std::vector<FeatureLine> entries;
-  ForEachFeatureLine(text, [&](std::string_view line) { entries.push_back(ParseFeatureLine(line)); });
+  ForEachFeatureLine(text,
+                     [&](std::string_view line) { entries.push_back(ParseFeatureLine(line)); });
   return entries;
 }
 

@@ -87,9 +87,8 @@ constexpr std::uint64_t kPow10[] = {1ull,
                                     1000000000000000000ull,
                                     10000000000000000000ull};
 // The same powers as doubles: all exact.
-constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                   1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                   1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 // value * 10^s rounded to a whole number, ties to even, exactly: a double is m * 2^k
 // with a 53-bit m, so value * 10^s = m * 5^s * 2^(k + s), which 128 bits hold for
@@ -245,7 +244,9 @@ std::size_t StrFormQuick(double value, char* out) {
 }
 #else
 template <int kDecimals>
-std::size_t FixedQuick(double, char*) { return 0; }
+std::size_t FixedQuick(double, char*) {
+  return 0;
+}
 std::size_t StrFormQuick(double, char*) { return 0; }
 #endif
 
@@ -279,7 +280,8 @@ std::size_t WriteTenThousandthsStrForm(std::uint32_t n, char* out) {
   out[size++] = ' ';
   const std::uint32_t whole = n / 10000, fraction = n % 10000;
   // No "0" before the decimal point: .5, .0001
-  if (whole != 0) size = static_cast<std::size_t>(std::to_chars(out + size, out + 24, whole).ptr - out);
+  if (whole != 0)
+    size = static_cast<std::size_t>(std::to_chars(out + size, out + 24, whole).ptr - out);
   if (fraction == 0) return size;
   out[size++] = '.';
   std::memcpy(out + size, &kDigitPairs[2 * (fraction / 100)], 2);
@@ -375,6 +377,5 @@ std::string TimeText(const LocalTime& t) {
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   return buf;
 }
-
 
 }  // namespace polnex

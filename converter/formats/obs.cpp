@@ -128,9 +128,7 @@ void WriteObsTapedObservation(ColumnWriter& w, std::string_view angle, double di
   w.Text(FormatDistance(distance)).Tab(72).Text("S").End();
 }
 
-void WriteObsChainBlockStart(ColumnWriter& w) {
-  WriteObsRemark(w, " ", "CHAIN DATA STARTS HERE");
-}
+void WriteObsChainBlockStart(ColumnWriter& w) { WriteObsRemark(w, " ", "CHAIN DATA STARTS HERE"); }
 
 void WriteObsChainBlockEnd(ColumnWriter& w) { WriteObsRemark(w, " ", "CHAIN DATA ENDS HERE"); }
 

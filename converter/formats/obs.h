@@ -35,8 +35,7 @@ void WriteObsBacksightPoint(ColumnWriter& w, std::string_view prefix, std::strin
                             std::string_view description);
 // "O 00" of a shot: the feature code ("P" or "C") at 32, " +1 " at 33.
 void WriteObsShotPoint(ColumnWriter& w, std::string_view kind, std::string_view prefix,
-                       std::string_view point, std::string_view code,
-                       std::string_view description);
+                       std::string_view point, std::string_view code, std::string_view description);
 
 // "O 01": target height right-aligned to column 21, face letter at 36, horizontal
 // angle at 38-48, zenith at 50-60, the slope distance right-aligned to column 70,

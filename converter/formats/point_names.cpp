@@ -22,8 +22,8 @@ bool ForEachPointName(std::span<const std::uint8_t> ctx, const std::function<voi
   PointName entry;
   for (std::size_t pos = kHeaderSize; pos < ctx.size();) {
     if (progress) {
-      progress(static_cast<float>(static_cast<double>(pos + 1) /
-                                              static_cast<double>(ctx.size()) * 100.0));
+      progress(static_cast<float>(static_cast<double>(pos + 1) / static_cast<double>(ctx.size()) *
+                                  100.0));
     }
     const std::size_t lines = ctx[pos];
     // The point number is unsigned: high byte x 256 + low byte.
@@ -61,7 +61,8 @@ bool ForEachPointName(std::span<const std::uint8_t> ctx, const std::function<voi
 PointNameFile ReadPointNames(std::span<const std::uint8_t> ctx,
                              const std::function<void(float)>& progress) {
   PointNameFile file;
-  file.cut_short = ForEachPointName(ctx, progress, [&](PointName& name) { file.entries.push_back(name); });
+  file.cut_short =
+      ForEachPointName(ctx, progress, [&](PointName& name) { file.entries.push_back(name); });
   return file;
 }
 

@@ -95,7 +95,8 @@ RawRecord DecodeRecord(const std::uint8_t* bytes) {
 }
 
 std::string TrailingBytesWarning(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " trailing byte ignored" : " trailing bytes ignored");
+  return std::to_string(count) +
+         (count == 1 ? " trailing byte ignored" : " trailing bytes ignored");
 }
 
 }  // namespace polnex

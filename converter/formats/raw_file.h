@@ -18,10 +18,10 @@ inline constexpr std::size_t kRawRecordSize = 18;
 
 // Record type codes (byte 1 of a record).
 enum RawType : int {
-  kSetup = 1,              // instrument setup
-  kBacksightDirection = 2, // backsight by direction only
-  kBacksightDistance = 3,  // backsight with distance
-  kTraverseShot = 4,       // foresight to the next station
+  kSetup = 1,               // instrument setup
+  kBacksightDirection = 2,  // backsight by direction only
+  kBacksightDistance = 3,   // backsight with distance
+  kTraverseShot = 4,        // foresight to the next station
   kSideshot = 5,
   kNoteMarker = 6,
   kDistanceUnit = 9,
@@ -68,17 +68,17 @@ AngleParts DecodeAngle(std::uint32_t stored, bool horizontal);
 struct RawRecord {
   int RecType = 0;
   std::uint16_t PointNo = 0;
-  double height = 0;        // Height / 100
+  double height = 0;  // Height / 100
   // The height in the "Fixed" pattern ("5.25"), from the stored hundredths themselves:
   // rounding Height / 100 to two decimals gives them back.
   ShortText HeightText;
-  int HeightSpc = 0;        // 1 below 10, else 0: right-aligns the height to 5 characters
+  int HeightSpc = 0;  // 1 below 10, else 0: right-aligns the height to 5 characters
   AngleParts horz;
-  AngleParts vert;          // zenith
+  AngleParts vert;               // zenith
   const char* FaceLetter = "D";  // "R" when the zenith is greater than 180
-  double distance = 0;      // SlopeDist / 10000
-  std::uint32_t SlopeDist = 0;  // the distance as stored, in ten-thousandths
-  int DistSpc = 0;          // blanks that right-align the distance to 9 characters
+  double distance = 0;           // SlopeDist / 10000
+  std::uint32_t SlopeDist = 0;   // the distance as stored, in ten-thousandths
+  int DistSpc = 0;               // blanks that right-align the distance to 9 characters
 };
 
 // Decodes the 18 bytes at `bytes`.

@@ -29,8 +29,9 @@ void WriteTrvHeader(ColumnWriter& w, std::string_view base_name, const LocalTime
 }
 
 void WriteTrvTraverse(ColumnWriter& w, std::string_view code, std::string_view station,
-                      std::string_view bs_point, std::string_view point, std::string_view station_ht,
-                      std::string_view target_ht, std::string_view bs_ht) {
+                      std::string_view bs_point, std::string_view point,
+                      std::string_view station_ht, std::string_view target_ht,
+                      std::string_view bs_ht) {
   w.Text(code).Text(",").Text(station).Text(",").Text(bs_point).Text(",").Text(point);
   w.Text(",0ARAR,*,0,").Text(station_ht).Text(",").Text(target_ht).Text(",").Text(bs_ht).End();
 }

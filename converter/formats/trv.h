@@ -15,8 +15,9 @@ void WriteTrvHeader(ColumnWriter& w, std::string_view base_name, const LocalTime
 // "TR," (code "TR") or "SS," (code "SS"): station, backsight point, point,
 // ",0ARAR,*,0,", instrument height, target height, backsight height.
 void WriteTrvTraverse(ColumnWriter& w, std::string_view code, std::string_view station,
-                      std::string_view bs_point, std::string_view point, std::string_view station_ht,
-                      std::string_view target_ht, std::string_view bs_ht);
+                      std::string_view bs_point, std::string_view point,
+                      std::string_view station_ht, std::string_view target_ht,
+                      std::string_view bs_ht);
 // "NM,", point, ",", description — right after every "TR" and "SS".
 void WriteTrvName(ColumnWriter& w, std::string_view point, std::string_view description);
 // "CB,0 00 00NA", the last line of the file.

@@ -35,8 +35,8 @@ inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-inline void Record(std::vector<std::uint8_t>& out, int type, std::uint32_t point, std::uint32_t height,
-            std::uint32_t hz, std::uint32_t za, std::uint32_t sd) {
+inline void Record(std::vector<std::uint8_t>& out, int type, std::uint32_t point,
+                   std::uint32_t height, std::uint32_t hz, std::uint32_t za, std::uint32_t sd) {
   out.push_back(static_cast<std::uint8_t>(type));
   out.push_back(0);
   Put16(out, point);

@@ -35,8 +35,8 @@ inline Converted ConvertJob(std::string_view description, const RunOptions& opti
   job.point_names_name = "JOB.CTX";
   if (files.has_rtx) job.notes = std::span<const std::uint8_t>(files.rtx);
   if (pf) {
-    job.point_features =
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(pf->data()), pf->size());
+    job.point_features = std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(pf->data()), pf->size());
   }
   StringSink obs, trv, built;
   NoProgress progress;

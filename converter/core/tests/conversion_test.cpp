@@ -15,8 +15,8 @@ namespace polnex {
 namespace {
 
 using testing::Blanks;
-using testing::ConvertJob;
 using testing::Converted;
+using testing::ConvertJob;
 
 const std::string kShot = R"(
 setup 1001 ht 5.25
@@ -53,8 +53,8 @@ TEST(Conversion, PointFeaturesComeFromTheJobsFileOrAreBuiltFromTheNames) {
   // No point names either: nothing built, and the user is told.
   const Converted none = ConvertJob(kShot);
   EXPECT_FALSE(none.pf_built);
-  EXPECT_EQ(none.warnings,
-            std::vector<std::string>{"no point-name file \"JOB.CTX\": points have no descriptions"});
+  EXPECT_EQ(none.warnings, std::vector<std::string>{
+                               "no point-name file \"JOB.CTX\": points have no descriptions"});
 }
 
 TEST(Conversion, TheTrvFileOnlyWhenWanted) {
@@ -82,7 +82,8 @@ TEST(Conversion, TrailingBytesOfTheRawFileAreCountedInTheWarning) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extra);
     std::string tail;
-    if (c.extra > 0) tail = "hvd-bytes " + std::string(static_cast<std::size_t>(c.extra) * 2, '0') + "\n";
+    if (c.extra > 0)
+      tail = "hvd-bytes " + std::string(static_cast<std::size_t>(c.extra) * 2, '0') + "\n";
     const Converted out = ConvertJob("point 1003 \"EP\"\n" + kShot + tail);
     EXPECT_EQ(out.warnings, c.warnings);
   }
@@ -91,12 +92,13 @@ TEST(Conversion, TrailingBytesOfTheRawFileAreCountedInTheWarning) {
 TEST(Conversion, ALineBreakInAPointNameNeverReachesTheOutputs) {
   RunOptions options;
   options.TrvWanted = true;
-  const Converted c =
-      ConvertJob("point 1002 \"EP\"\npoint 1003 \"TR\\r\\nEE\"\npoint 1004 \"CL\"\n" + kShot, options);
+  const Converted c = ConvertJob(
+      "point 1002 \"EP\"\npoint 1003 \"TR\\r\\nEE\"\npoint 1004 \"CL\"\n" + kShot, options);
   EXPECT_EQ(c.pf, " 1002 ,EP, \r\n 1003 ,TR  EE, \r\n 1004 ,CL, \r\n");
   EXPECT_EQ(ShotLine(c), Blanks({"O·00·S1003·····················P·+1·TR··EE"}));
-  EXPECT_EQ(c.warnings, std::vector<std::string>{
-                            "point 1003: a line break in its name became a blank in the point-feature file"});
+  EXPECT_EQ(c.warnings,
+            std::vector<std::string>{
+                "point 1003: a line break in its name became a blank in the point-feature file"});
   for (const std::string* text : {&c.obs, &c.trv}) {
     std::size_t crs = 0, lfs = 0;
     for (char ch : *text) {

@@ -43,12 +43,9 @@ TEST(FeatureLoadTest, FiveEntriesGiveFeatureCountSix) {
     const char* kind;
   } expected[] = {
       {0, "", "", "P"},  // slot 0, never used
-      {1001, "EP", "", "P"},
-      {1002, "TREE", "OAK,BIG", "P"},
-      {1003, "PC*", "", "C"},
-      {101003, "CL", "NEAR, LEFT", "P"},
-      {1005, "", "", "P"},
-      {0, "", "", "P"},  // the empty slot after the last entry
+      {1001, "EP", "", "P"},  {1002, "TREE", "OAK,BIG", "P"},
+      {1003, "PC*", "", "C"}, {101003, "CL", "NEAR, LEFT", "P"},
+      {1005, "", "", "P"},    {0, "", "", "P"},  // the empty slot after the last entry
   };
   for (std::size_t i = 0; i < table.slots.size(); ++i) {
     SCOPED_TRACE(i);
@@ -65,9 +62,8 @@ TEST(FeatureLoadTest, TheCurveCodeMarksCurvePoints) {
     const char* curve_code;
     const char* kind;
   } cases[] = {
-      {"EP*", "*", "C"},   {"*", "*", "C"},     {"EP", "*", "P"},
-      {"EP*", "", "P"},    {"PC**", "**", "C"}, {"PC*", "**", "P"},
-      {"pc", "PC", "P"},   {"+EPPC", "PC", "C"},
+      {"EP*", "*", "C"},   {"*", "*", "C"},    {"EP", "*", "P"},  {"EP*", "", "P"},
+      {"PC**", "**", "C"}, {"PC*", "**", "P"}, {"pc", "PC", "P"}, {"+EPPC", "PC", "C"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.description) + " with " + c.curve_code);

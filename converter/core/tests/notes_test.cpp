@@ -36,8 +36,8 @@ struct NotesFile {
   }
 };
 
-const std::string kFirst = "FIRST PIECE 25 CHARACTERS";          // 25
-const std::string kSecond = "SECOND PIECE OF THIRTY CHARS.."; // 30
+const std::string kFirst = "FIRST PIECE 25 CHARACTERS";        // 25
+const std::string kSecond = "SECOND PIECE OF THIRTY CHARS..";  // 30
 
 // Four one-block notes (entries 1 to 4), then a three-block note at entry 5: the
 // first five markers are silent, the sixth writes entry 5.
@@ -82,9 +82,9 @@ TEST(NoteMarker, FirstFiveAreSilentAndTheSixthWritesTheNoteInBothFiles) {
 
   Markers(run, 1);
   EXPECT_EQ(run.TrvLines(), (std::vector<std::string>{"RE,*****      " + kFirst,
-                                                     "RE, *****" + kSecond, "RE, *****"}));
+                                                      "RE, *****" + kSecond, "RE, *****"}));
   EXPECT_EQ(run.ObsLines(), (std::vector<std::string>{"R 99 *****    " + kFirst,
-                                                     "R 99 *****" + kSecond, "R 99 *****"}));
+                                                      "R 99 *****" + kSecond, "R 99 *****"}));
   EXPECT_EQ(run.ctx.loop.NoteIndex, 7);
 }
 
@@ -95,7 +95,7 @@ TEST(NoteMarker, ObsOnlyWritesOnlyTheObsLines) {
   RunNotesPass(run.ctx);
   Markers(run, 6);
   EXPECT_EQ(run.ObsLines(), (std::vector<std::string>{"R 99 *****    " + kFirst,
-                                                     "R 99 *****" + kSecond, "R 99 *****"}));
+                                                      "R 99 *****" + kSecond, "R 99 *****"}));
   EXPECT_TRUE(run.TrvText().empty());
 }
 
@@ -170,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Cat(Header(), Bytes("\x04uuuu" + kPiece25 + "0123456789")),
                   {kPiece25, "0123456789", "", ""},
                   {4, 0, 0, 0}},
-        NotesCase{"CutOffInItsFirstBlock", Cat(Header(), Bytes("\x03uuuuABC")), {"ABC", "", ""},
+        NotesCase{"CutOffInItsFirstBlock",
+                  Cat(Header(), Bytes("\x03uuuuABC")),
+                  {"ABC", "", ""},
                   {3, 0, 0}}),
     [](const ::testing::TestParamInfo<NotesCase>& p) { return std::string(p.param.name); });
 
@@ -186,9 +188,9 @@ TEST(NoteMarker, AOneBlockNoteWritesOneLine) {
     RunNotesPass(run.ctx);
     Markers(run, 7);
     EXPECT_EQ(run.TrvLines(), (std::vector<std::string>{"RE,*****      ",
-                                                       "RE,*****      " + kPiece25, "RE, *****"}));
-    EXPECT_EQ(run.ObsLines(), (std::vector<std::string>{"R 99 *****    ",
-                                                       "R 99 *****    " + kPiece25, "R 99 *****"}));
+                                                        "RE,*****      " + kPiece25, "RE, *****"}));
+    EXPECT_EQ(run.ObsLines(), (std::vector<std::string>{
+                                  "R 99 *****    ", "R 99 *****    " + kPiece25, "R 99 *****"}));
   }
 }
 

@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "testing/columns.h"
 #include "core/phases.h"
 #include "formats/raw_file.h"
 #include "loop_fixture.h"
+#include "testing/columns.h"
 
 namespace polnex {
 namespace {
@@ -33,8 +33,7 @@ std::string Observation(std::string_view start, std::string_view height, std::st
 }
 
 const std::vector<Feature> kFeatures = {
-    {5, "IP", ""},         {10, "IP", ""},      {12, "-CURB+*", "NEW"},
-    {501, "TREE", "OAK"},  {13, "EP", ""},
+    {5, "IP", ""}, {10, "IP", ""}, {12, "-CURB+*", "NEW"}, {501, "TREE", "OAK"}, {13, "EP", ""},
 };
 
 // One setup with a backsight, a traverse shot and a sideshot, then the next setup on
@@ -145,12 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "traverse 12 ht 5 hz 10 za 90 sd 50\ntraverse 12 ht 5 hz 10 za 90 sd 50\n"
                     "traverse 13 ht 5 hz 10 za 90 sd 60\n",
                     {kTr12, "NM, 12,EP"}},
-        PendingCase{"SideshotThenSideshot",
-                    "sideshot 501 ht 1.5 hz 20 za 90 sd 20\nsideshot 502 ht 1.5 hz 30 za 90 sd 20\n",
-                    {kSs501, "NM, 501,TREE"}},
-        PendingCase{"SideshotRepeated",
-                    "sideshot 501 ht 1.5 hz 20 za 90 sd 20\nsideshot 501 ht 1.5 hz 20 za 90 sd 20\n",
-                    {}},
+        PendingCase{
+            "SideshotThenSideshot",
+            "sideshot 501 ht 1.5 hz 20 za 90 sd 20\nsideshot 502 ht 1.5 hz 30 za 90 sd 20\n",
+            {kSs501, "NM, 501,TREE"}},
+        PendingCase{
+            "SideshotRepeated",
+            "sideshot 501 ht 1.5 hz 20 za 90 sd 20\nsideshot 501 ht 1.5 hz 20 za 90 sd 20\n",
+            {}},
         PendingCase{"SideshotThenTraverse",
                     "sideshot 501 ht 1.5 hz 20 za 90 sd 20\ntraverse 12 ht 5 hz 10 za 90 sd 50\n",
                     {kSs501, "NM, 501,TREE"}},
@@ -167,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "traverse 12 ht 5 hz 10 za 90 sd 50\nsetup 12 ht 5.1\n"
                     "backsight 10 ht 5.2 hz 0 za 90 sd 50\ntraverse 13 ht 5 hz 10 za 90 sd 60\n",
                     {"TR, 10, 5, 12,0ARAR,*,0,5.25,5.00,5.30", "NM, 12,EP"}}),
-    [](const ::testing::TestParamInfo<PendingCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<PendingCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(RecordLoop, DirectionOnlyBacksightGivesReferenceDirectionAndLevelBacksight) {
   LoopRun run;
@@ -215,22 +218,21 @@ sideshot 22 ht 1.5 hz 10 za 90 sd 7
            {20, "TAPE EDGE", "CORNER"},
            {21, "BLDG TAPE", ""},
            {22, "tape is lower case", ""}});
-  EXPECT_EQ(
-      run.ObsBody(),
-      (Lines{
-          Cols({{1, "S 00 S10"}, {32, "P +1 "}}),
-          Cols({{1, "S 01 "}, {25, "5.25"}}),
-          Cols({{1, "OD00 S20"}, {32, "P +1 TAPE EDGE"}}),
-          "OD99 CORNER",
-          Observation("OD01 ", "5.00", "01 D  45 00 00.0", "  5 00 00.0", 65, "12.500"),
-          // a traverse shot's warning keeps "R 99", a sideshot's takes the kind letter
-          "R 99 ***WARNING*** Vertical Angle less than 10 Degrees",
-          Cols({{1, "OD00 S21"}, {32, "P +1 BLDG TAPE"}}),
-          Observation("OD01 ", "5.00", "01 D   0 00 00.0", "  5 00 00.0", 66, "3.250"),
-          "RD99 ***WARNING*** Vertical Angle less than 10 Degrees",
-          Cols({{1, "O 00 S22"}, {32, "P +1 tape is lower case"}}),
-          Observation("O 01 ", "1.50", "01 D  10 00 00.0", " 90 00 00.0", 66, "7.000"),
-      }));
+  EXPECT_EQ(run.ObsBody(),
+            (Lines{
+                Cols({{1, "S 00 S10"}, {32, "P +1 "}}),
+                Cols({{1, "S 01 "}, {25, "5.25"}}),
+                Cols({{1, "OD00 S20"}, {32, "P +1 TAPE EDGE"}}),
+                "OD99 CORNER",
+                Observation("OD01 ", "5.00", "01 D  45 00 00.0", "  5 00 00.0", 65, "12.500"),
+                // a traverse shot's warning keeps "R 99", a sideshot's takes the kind letter
+                "R 99 ***WARNING*** Vertical Angle less than 10 Degrees",
+                Cols({{1, "OD00 S21"}, {32, "P +1 BLDG TAPE"}}),
+                Observation("OD01 ", "5.00", "01 D   0 00 00.0", "  5 00 00.0", 66, "3.250"),
+                "RD99 ***WARNING*** Vertical Angle less than 10 Degrees",
+                Cols({{1, "O 00 S22"}, {32, "P +1 tape is lower case"}}),
+                Observation("O 01 ", "1.50", "01 D  10 00 00.0", " 90 00 00.0", 66, "7.000"),
+            }));
   const FeatureTable& t = run.ctx.features;
   EXPECT_EQ(t.TapeDist[2], 12.5);
   EXPECT_EQ(t.TapeAngle[2], "270");
@@ -246,7 +248,8 @@ TEST(RecordLoop, TapeDirectionComesFromTheCutDegreesText) {
     std::string angle;
   };
   const std::vector<Case> cases = {
-      {"45", "270"}, {"0", "180"}, {"0.3", "180"},  // whole degrees 0
+      {"45", "270"},       {"0", "180"},
+      {"0.3", "180"},  // whole degrees 0
       {"359.5959", "270"}, {"400", " 90"},
       {"1234", "270"},  // four-digit degrees read as their first three: 123
   };
@@ -289,23 +292,22 @@ sideshot 130 ht 5 hz 10 za 90 sd 50
       Observation("O 01 ", "5.00", "01 D  10 00 00.0", "  9 59 59.0", 65, "50.000");
   const std::string obs130 =
       Observation("OD01 ", "5.00", "01 D  10 00 00.0", " 90 00 00.0", 65, "50.000");
-  EXPECT_EQ(run.ObsBody(),
-            (Lines{
-                Cols({{1, "O 00 S120"}, {32, "P +1 FENCE"}}),
-                "O 99 X",  // a one-character comment of the first feature is written
-                obs120,
-                "R 99 ***WARNING*** Vertical Angle less than 10 Degrees",
-                Cols({{1, "O 00 S100120"}, {32, "C +1 GATE"}}),
-                obs120,
-                "R 99 ***WARNING*** Vertical Angle less than 10 Degrees",
-                // the second feature's one-character comment is not
-                Cols({{1, "OD00 S130"}, {32, "P +1 TAPE WALL"}}),
-                "OD99 N",
-                obs130,
-                Cols({{1, "OD00 S100130"}, {32, "P +1 HEDGE"}}),
-                obs130,
-                "OD99 HINGE",
-            }));
+  EXPECT_EQ(run.ObsBody(), (Lines{
+                               Cols({{1, "O 00 S120"}, {32, "P +1 FENCE"}}),
+                               "O 99 X",  // a one-character comment of the first feature is written
+                               obs120,
+                               "R 99 ***WARNING*** Vertical Angle less than 10 Degrees",
+                               Cols({{1, "O 00 S100120"}, {32, "C +1 GATE"}}),
+                               obs120,
+                               "R 99 ***WARNING*** Vertical Angle less than 10 Degrees",
+                               // the second feature's one-character comment is not
+                               Cols({{1, "OD00 S130"}, {32, "P +1 TAPE WALL"}}),
+                               "OD99 N",
+                               obs130,
+                               Cols({{1, "OD00 S100130"}, {32, "P +1 HEDGE"}}),
+                               obs130,
+                               "OD99 HINGE",
+                           }));
   EXPECT_FALSE(run.ctx.loop.SecondFeature);
 }
 
@@ -313,13 +315,13 @@ TEST(RecordLoop, SetupsAndBacksightsTakeNoSecondFeature) {
   LoopRun run;
   run.Run("setup 120 ht 5\nbacksight 120 ht 5 hz 0 za 90 sd 50\n",
           {{120, "FENCE", "X"}, {100120, "GATE", "YY"}});
-  EXPECT_EQ(run.ObsBody(), (Lines{
-                               Cols({{1, "S 00 S120"}, {32, "P +1 FENCE"}}),
-                               Cols({{1, "S 01 "}, {25, "5.00"}}),
-                               Cols({{1, "O 00 S120"}, {32, "P +1 FENCE"}}),
-                               Observation("O 01 ", "5.00", "01 D   0 00 00.0",
-                                           " 90 00 00.0", 65, "50.000"),
-                           }));
+  EXPECT_EQ(run.ObsBody(),
+            (Lines{
+                Cols({{1, "S 00 S120"}, {32, "P +1 FENCE"}}),
+                Cols({{1, "S 01 "}, {25, "5.00"}}),
+                Cols({{1, "O 00 S120"}, {32, "P +1 FENCE"}}),
+                Observation("O 01 ", "5.00", "01 D   0 00 00.0", " 90 00 00.0", 65, "50.000"),
+            }));
 }
 
 TEST(RecordLoop, WarningsAtTheirThresholds) {
@@ -452,12 +454,12 @@ TEST(RecordLoop, ObsOnlyWritesTheSameObsAndKeepsTheSameState) {
   EXPECT_EQ(obs_only.ObsBody(), with_trv.ObsBody());
   EXPECT_EQ(obs_only.trv_sink.Text(), "");
   const auto state = [](const LoopState& s) {
-    return std::tie(s.RecType, s.Pending, s.LastShotPt, s.StationText, s.StationHtText,
-                    s.BsPoint, s.BsHt, s.BsLastPt, s.BsLastHt, s.PrevBsPoint, s.PrevBsHt,
-                    s.BsField1, s.BsField2, s.BsField3, s.TravStation, s.TravStationHt,
-                    s.TravPoint, s.TravDesc, s.SideStation, s.SideStationHt, s.SidePoint,
-                    s.SideDesc, s.SideBsPoint, s.ShotHt, s.FsField1, s.FsField2, s.FsField3,
-                    s.LkDesc, s.LkKind, s.LkComment, s.ObsKind);
+    return std::tie(s.RecType, s.Pending, s.LastShotPt, s.StationText, s.StationHtText, s.BsPoint,
+                    s.BsHt, s.BsLastPt, s.BsLastHt, s.PrevBsPoint, s.PrevBsHt, s.BsField1,
+                    s.BsField2, s.BsField3, s.TravStation, s.TravStationHt, s.TravPoint, s.TravDesc,
+                    s.SideStation, s.SideStationHt, s.SidePoint, s.SideDesc, s.SideBsPoint,
+                    s.ShotHt, s.FsField1, s.FsField2, s.FsField3, s.LkDesc, s.LkKind, s.LkComment,
+                    s.ObsKind);
   };
   EXPECT_EQ(state(obs_only.ctx.loop), state(with_trv.ctx.loop));
 }

@@ -44,12 +44,13 @@ struct BuildCase {
   const char* name;
   std::string ctx;  // job description of the point-name file
   std::string delimiter;
-  std::string pf;   // the point-feature file built
+  std::string pf;  // the point-feature file built
 };
 
 TEST(ReadPtsTest, WritesOneLinePerFeature) {
   const BuildCase cases[] = {
-      {"one-line entry", "ctx-bytes 01 0000 E9 03 4550" + std::string(46, '0'), ",", " 1001 ,EP, \r\n"},
+      {"one-line entry", "ctx-bytes 01 0000 E9 03 4550" + std::string(46, '0'), ",",
+       " 1001 ,EP, \r\n"},
       {"second feature", "point 12 \"EP~TREE\"", ",", " 12 ,EP, \r\n 100012 ,TREE, \r\n"},
       {"further tildes stay", "point 12 \"EP~TREE~BUSH\"", ",",
        " 12 ,EP, \r\n 100012 ,TREE~BUSH, \r\n"},
@@ -97,14 +98,16 @@ TEST(ReadPtsTest, WritesOneLinePerFeature) {
     for (std::size_t i = 1; i < b.features.slots.size(); ++i) {
       EXPECT_EQ(b.features.slots[i].FeaturePt, reread.ctx.features.slots[i].FeaturePt);
       EXPECT_EQ(b.features.slots[i].FeatureDesc(), reread.ctx.features.slots[i].FeatureDesc());
-      EXPECT_EQ(b.features.slots[i].FeatureComment(), reread.ctx.features.slots[i].FeatureComment());
+      EXPECT_EQ(b.features.slots[i].FeatureComment(),
+                reread.ctx.features.slots[i].FeatureComment());
     }
   }
 }
 
 TEST(ReadPtsTest, HasNoEntryLimit) {
   std::string description;
-  for (int point = 1; point <= 3500; ++point) description += "point " + std::to_string(point) + " \"EP~CL\"\n";
+  for (int point = 1; point <= 3500; ++point)
+    description += "point " + std::to_string(point) + " \"EP~CL\"\n";
   const Built b = Build(description);
   ASSERT_TRUE(b.built);
   const std::string& pf = b.pf;
@@ -122,13 +125,25 @@ TEST(ReadPtsTest, ALineBreakInANameBecomesABlankWithAWarning) {
     std::size_t entries;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"CR LF inside", "point 12 \"EP\\r\\nCL\"", " 12 ,EP  CL, \r\n", 1,
+      {"CR LF inside",
+       "point 12 \"EP\\r\\nCL\"",
+       " 12 ,EP  CL, \r\n",
+       1,
        {"point 12: a line break in its name became a blank in the point-feature file"}},
-      {"LF in the comment", "point 7 \"TREE,OAK\\nBIG\"", " 7 ,TREE,OAK BIG\r\n", 1,
+      {"LF in the comment",
+       "point 7 \"TREE,OAK\\nBIG\"",
+       " 7 ,TREE,OAK BIG\r\n",
+       1,
        {"point 7: a line break in its name became a blank in the point-feature file"}},
-      {"CR at the end", "point 3 \"EP\\r\"", " 3 ,EP , \r\n", 1,
+      {"CR at the end",
+       "point 3 \"EP\\r\"",
+       " 3 ,EP , \r\n",
+       1,
        {"point 3: a line break in its name became a blank in the point-feature file"}},
-      {"second feature", "point 5 \"EP~C\\rL\"", " 5 ,EP, \r\n 100005 ,C L, \r\n", 2,
+      {"second feature",
+       "point 5 \"EP~C\\rL\"",
+       " 5 ,EP, \r\n 100005 ,C L, \r\n",
+       2,
        {"point 100005: a line break in its name became a blank in the point-feature file"}},
       {"none", "point 9 \"EP\"", " 9 ,EP, \r\n", 1, {}},
   };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/phases.h"
 #include "conversion_fixture.h"
+#include "core/phases.h"
 #include "jobtool/job_description.h"
 #include "phase_fixture.h"
 
@@ -46,17 +46,17 @@ std::vector<std::string> Taped(PhaseRun& run, const std::vector<Entry>& entries)
 
 TEST(TapedPass, WritesTheSyntheticSetupOfATapedPoint) {
   PhaseRun run;
-  EXPECT_EQ(Taped(run, {{1001, "EP", ""}, {1002, "EP", ""},
-                        {1003, "TAPE BLDG", "CORNER", "270", 12.5}}),
-            Blanks({
-                "S·00·S1002·····P·+1·EP",
-                "S·01·",
-                "O·00·S1001·····················P·N1·EP",
-                "O·04·············0.00···········01·D···0·00·00.0",
-                "O·00·S1003·····················P·N1·BLDG",
-                "O·01·············0.00···········01·D·270·00·00.0··90·00·00.0····12.500·S",
-                "O·99·CORNER",
-            }));
+  EXPECT_EQ(
+      Taped(run, {{1001, "EP", ""}, {1002, "EP", ""}, {1003, "TAPE BLDG", "CORNER", "270", 12.5}}),
+      Blanks({
+          "S·00·S1002·····P·+1·EP",
+          "S·01·",
+          "O·00·S1001·····················P·N1·EP",
+          "O·04·············0.00···········01·D···0·00·00.0",
+          "O·00·S1003·····················P·N1·BLDG",
+          "O·01·············0.00···········01·D·270·00·00.0··90·00·00.0····12.500·S",
+          "O·99·CORNER",
+      }));
   EXPECT_TRUE(run.ctx.warnings.empty());
   EXPECT_TRUE(run.TrvText().empty());  // the taped pass writes to the OBS file only
 }
@@ -123,21 +123,19 @@ TEST_P(TapedDistance, EndsInColumn70) {
 
 INSTANTIATE_TEST_SUITE_P(
     Distances, TapedDistance,
-    ::testing::Values(
-        DistanceCase{9.5, "270", "01·D·270·00·00.0··90·00·00.0·····9.500·S"},
-        DistanceCase{12.5, "270", "01·D·270·00·00.0··90·00·00.0····12.500·S"},
-        DistanceCase{125.25, "270", "01·D·270·00·00.0··90·00·00.0···125.250·S"},
-        DistanceCase{1234.5, "270", "01·D·270·00·00.0··90·00·00.0··1234.500·S"},
-        DistanceCase{12345.678, "270", "01·D·270·00·00.0··90·00·00.0·12345.678·S"},
-        DistanceCase{5, " 90", "01·D··90·00·00.0··90·00·00.0·····5.000·S"},
-        DistanceCase{5, "180", "01·D·180·00·00.0··90·00·00.0·····5.000·S"}));
+    ::testing::Values(DistanceCase{9.5, "270", "01·D·270·00·00.0··90·00·00.0·····9.500·S"},
+                      DistanceCase{12.5, "270", "01·D·270·00·00.0··90·00·00.0····12.500·S"},
+                      DistanceCase{125.25, "270", "01·D·270·00·00.0··90·00·00.0···125.250·S"},
+                      DistanceCase{1234.5, "270", "01·D·270·00·00.0··90·00·00.0··1234.500·S"},
+                      DistanceCase{12345.678, "270", "01·D·270·00·00.0··90·00·00.0·12345.678·S"},
+                      DistanceCase{5, " 90", "01·D··90·00·00.0··90·00·00.0·····5.000·S"},
+                      DistanceCase{5, "180", "01·D·180·00·00.0··90·00·00.0·····5.000·S"}));
 
 TEST(TapedPass, TwoTapedEntriesInARowStandOnEachOther) {
   PhaseRun run;
-  const auto lines = Taped(run, {{1, "EP", ""},
-                                 {2, "EP", ""},
-                                 {3, "TAPE A", "", "270", 5},
-                                 {4, "TAPE B", "", " 90", 6}});
+  const auto lines = Taped(
+      run,
+      {{1, "EP", ""}, {2, "EP", ""}, {3, "TAPE A", "", "270", 5}, {4, "TAPE B", "", " 90", 6}});
   ASSERT_EQ(lines.size(), 12u);
   // The second setup is on the first taped point, its backsight the entry before.
   EXPECT_EQ(lines[6], Blanks("S·00·S3········P·+1·TAPE·A"));
@@ -158,9 +156,9 @@ TEST(TapedPass, AnUnobservedTapedPointGetsDistanceZeroAndAWarning) {
 
 TEST(TapedPass, ATapedEntryInTheFirstTwoSlotsIsLeftOutWithAWarning) {
   PhaseRun run;
-  EXPECT_TRUE(Taped(run, {{501, "TAPE A", "", "270", 5}, {502, "TAPE B", "", "270", 5},
-                          {3, "C", ""}})
-                  .empty());
+  EXPECT_TRUE(
+      Taped(run, {{501, "TAPE A", "", "270", 5}, {502, "TAPE B", "", "270", 5}, {3, "C", ""}})
+          .empty());
   ASSERT_EQ(run.ctx.warnings.size(), 2u);
   EXPECT_NE(run.ctx.warnings[0].find("501"), std::string::npos);
   EXPECT_NE(run.ctx.warnings[1].find("502"), std::string::npos);
@@ -217,15 +215,23 @@ INSTANTIATE_TEST_SUITE_P(
     LastRecord, ClosingRecords,
     ::testing::Values(
         // A last shot takes the backsight as it stands at the end.
-        ClosingCase{"TraverseShot", 4, PendingKind::kTraverse,
+        ClosingCase{"TraverseShot",
+                    4,
+                    PendingKind::kTraverse,
                     {"TR, 10, 7, 12,0ARAR,*,0,5.25,5.00,5.40", "NM, 12,-CURB+*", "CB,0 00 00NA"}},
-        ClosingCase{"Sideshot", 5, PendingKind::kSideshot,
+        ClosingCase{"Sideshot",
+                    5,
+                    PendingKind::kSideshot,
                     {"SS, 20, 7, 501,0ARAR,*,0,4.75,5.00,5.40", "NM, 501,TREE", "CB,0 00 00NA"}},
         // A shot still pending behind another last record is written as the next shot
         // to another point would have written it.
-        ClosingCase{"SetupAfterTraverse", 1, PendingKind::kTraverse,
+        ClosingCase{"SetupAfterTraverse",
+                    1,
+                    PendingKind::kTraverse,
                     {"TR, 10, 5, 12,0ARAR,*,0,5.25,5.00,5.30", "NM, 12,-CURB+*", "CB,0 00 00NA"}},
-        ClosingCase{"NoteAfterSideshot", 6, PendingKind::kSideshot,
+        ClosingCase{"NoteAfterSideshot",
+                    6,
+                    PendingKind::kSideshot,
                     {"SS, 20, 6, 501,0ARAR,*,0,4.75,5.00,5.30", "NM, 501,TREE", "CB,0 00 00NA"}},
         ClosingCase{"NothingPending", 3, PendingKind::kNone, {"CB,0 00 00NA"}},
         ClosingCase{"EmptyRawFile", -1, PendingKind::kNone, {"CB,0 00 00NA"}}),
@@ -273,7 +279,8 @@ TEST(ClosingRecords, AShotPendingBehindTheLastRecordIsWrittenWithItsOwnBacksight
 }
 
 TEST(ClosingRecords, ALastShotTakesTheBacksightAsItStandsAtTheEnd) {
-  const auto lines = TrvAfterLoop(kTwoSetups + "traverse 14 ht 5.00 hz 10.0000 za 90.0000 sd 50.000\n");
+  const auto lines =
+      TrvAfterLoop(kTwoSetups + "traverse 14 ht 5.00 hz 10.0000 za 90.0000 sd 50.000\n");
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
             (std::vector<std::string>{"TR, 12, 10, 14,0ARAR,*,0,5.10,5.00,5.40", "NM, 14,",
@@ -297,22 +304,21 @@ TEST_P(PendingAtTheEnd, IsWrittenAsTheNextShotWouldHave) {
   EXPECT_EQ(ended.back(), "CB,0 00 00NA");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LastRecords, PendingAtTheEnd,
-    ::testing::Values(
-        R"(setup 10 ht 5.25
+INSTANTIATE_TEST_SUITE_P(LastRecords, PendingAtTheEnd,
+                         ::testing::Values(
+                             R"(setup 10 ht 5.25
            backsight 5 ht 5.30 hz 0.0000 za 90.0000 sd 100.000
            traverse 12 ht 5.00 hz 10.0000 za 90.0000 sd 50.000
            setup 12 ht 5.10
            backsight 10 ht 5.40 hz 0.0000 za 90.0000 sd 50.000
 )",
-        R"(setup 10 ht 5.25
+                             R"(setup 10 ht 5.25
            backsight 5 ht 5.30 hz 0.0000 za 90.0000 sd 100.000
            sideshot 501 ht 5.00 hz 10.0000 za 90.0000 sd 50.000
            backsight 6 ht 5.20 hz 0.0000 za 90.0000 sd 80.000
            note-marker
 )",
-        R"(setup 10 ht 5.25
+                             R"(setup 10 ht 5.25
            backsight-dir 5 ht 5.30 hz 30.0000 za 90.0000
            traverse 12 ht 5.00 hz 10.0000 za 90.0000 sd 50.000
            distance-unit

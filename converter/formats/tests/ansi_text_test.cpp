@@ -18,12 +18,18 @@ TEST(AnsiText, ConvertsUtf8ToWindows1252) {
   const Case cases[] = {
       {"plain ASCII", "SR12-A", "SR12-A", false},
       {"empty", "", "", false},
-      {"Latin-1 letters", "J\xC3\xB6rg-\xC3\x89" "t\xC3\xA9", "J\xF6rg-\xC9t\xE9", false},
+      {"Latin-1 letters",
+       "J\xC3\xB6rg-\xC3\x89"
+       "t\xC3\xA9",
+       "J\xF6rg-\xC9t\xE9", false},
       {"no-break space and y diaeresis", "\xC2\xA0\xC3\xBF", "\xA0\xFF", false},
       {"euro sign and dashes", "\xE2\x82\xAC \xE2\x80\x93\xE2\x80\x94", "\x80 \x96\x97", false},
       {"S caron and OE", "\xC5\xA0\xC5\x92\xC5\xB8", "\x8A\x8C\x9F", false},
       {"Greek letter lacking", "Stra\xCE\xB1", "Stra?", true},
-      {"C1 control lacking", "a\xC2\x81" "b", "a?b", true},
+      {"C1 control lacking",
+       "a\xC2\x81"
+       "b",
+       "a?b", true},
       {"emoji lacking, one mark", "x\xF0\x9F\x98\x80y", "x?y", true},
       {"a Windows-1252 byte passes", "J\xF6rg", "J\xF6rg", false},
       {"a cut sequence passes", "A\xC3", "A\xC3", false},

@@ -95,8 +95,8 @@ TEST(NumberTextRounding, DoublesOfEveryMagnitudeMatchTheExactRounding) {
 
 TEST(NumberTextRounding, ExactTiesGoToEven) {
   // Halves of the last place are exact in binary for these: true ties.
-  const std::vector<double> ties = {0.125,  0.375,  2.5e-1, 1.0625, 1.005859375,
-                                    0.0625, 10.125, 1234.5625, 0.5,  1.5};
+  const std::vector<double> ties = {0.125,  0.375,  2.5e-1,    1.0625, 1.005859375,
+                                    0.0625, 10.125, 1234.5625, 0.5,    1.5};
   for (double t : ties) {
     ExpectSameTexts(t);
     ExpectSameTexts(-t);

@@ -14,8 +14,8 @@ namespace polnex {
 namespace {
 
 using testing::Cols;
-using testing::Written;
 using testing::Lines;
+using testing::Written;
 
 // 123 degrees 45 minutes 30.0 seconds, 90 degrees, 270 degrees 30 minutes, 1234 degrees.
 const AngleParts kHz123 = DecodeAngle(12345300, true);
@@ -46,12 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ColumnWriter& w) { WriteObsStation(w, "S", "1001", "-CURB+*"); },
                  {Cols({{1, "S 00 S1001"}, {32, "P +1 "}, {37, "-CURB+*"}})}},
         // A name that reaches past column 31 pushes "P +1 " to column 32 of a new line.
-        FormCase{"StationLongName",
-                 [](ColumnWriter& w) {
-                   WriteObsStation(w, "STATION-PREFIX-OF-22-", "123456", "EP");
-                 },
-                 {"S 00 STATION-PREFIX-OF-22-123456", Cols({{32, "P +1 EP"}})}},
-        FormCase{"StationHeight", [](ColumnWriter& w) { WriteObsStationHeight(w, "5.25"); },
+        FormCase{
+            "StationLongName",
+            [](ColumnWriter& w) { WriteObsStation(w, "STATION-PREFIX-OF-22-", "123456", "EP"); },
+            {"S 00 STATION-PREFIX-OF-22-123456", Cols({{32, "P +1 EP"}})}},
+        FormCase{"StationHeight",
+                 [](ColumnWriter& w) { WriteObsStationHeight(w, "5.25"); },
                  {Cols({{1, "S 01 "}, {25, "5.25"}})}},
         FormCase{"DirectionBacksightPoint",
                  [](ColumnWriter& w) { WriteObsDirectionBacksightPoint(w, "S", "5", "IP"); },
@@ -115,21 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
                         {72, "S"}})}},
         // A four-digit zenith pushes the blank after its seconds to column 62, so
         // the distance continues on a new line at column 62.
-        FormCase{"ObservationWideZenith",
-                 [](ColumnWriter& w) {
-                   WriteObsObservation(w, " ", 1, "5.00", "D", kHz123, kZa1234, 2, 123.456);
-                 },
-                 {Cols({{1, "O 01 "},
-                        {18, "5.00"},
-                        {33, "01 D 123 45 30.0"},
-                        {50, "1234 00 00.0 "}}),
-                  Cols({{64, "123.456"}, {72, "S"}})}},
+        FormCase{
+            "ObservationWideZenith",
+            [](ColumnWriter&
+                   w) { WriteObsObservation(w, " ", 1, "5.00", "D", kHz123, kZa1234, 2, 123.456); },
+            {Cols({{1, "O 01 "}, {18, "5.00"}, {33, "01 D 123 45 30.0"}, {50, "1234 00 00.0 "}}),
+             Cols({{64, "123.456"}, {72, "S"}})}},
         FormCase{"Direction",
                  [](ColumnWriter& w) { WriteObsDirection(w, 1, "5.00", "D", kHz123); },
                  {Cols({{1, "O 04 "}, {18, "5.00"}, {33, "01 D 123 45 30.0"}})}},
-        FormCase{"Comment", [](ColumnWriter& w) { WriteObsComment(w, " ", "OAK, 30 IN"); },
+        FormCase{"Comment",
+                 [](ColumnWriter& w) { WriteObsComment(w, " ", "OAK, 30 IN"); },
                  {"O 99 OAK, 30 IN"}},
-        FormCase{"TapedComment", [](ColumnWriter& w) { WriteObsComment(w, "D", "CORNER"); },
+        FormCase{"TapedComment",
+                 [](ColumnWriter& w) { WriteObsComment(w, "D", "CORNER"); },
                  {"OD99 CORNER"}},
         FormCase{"BacksightDistanceWarning",
                  [](ColumnWriter& w) { WriteObsBacksightDistanceWarning(w); },
@@ -149,16 +148,16 @@ TEST(ObsHeader, NamesTheJobDateAndTime) {
   const LocalTime started{2004, 3, 1, 14, 5, 9};
   EXPECT_EQ(Lines(Written([&](ColumnWriter& w) { WriteObsHeader(w, "JOB1", started); })),
             (std::vector<std::string>{
-                                "H 00 GEOPAK OBS file created from Surveyor Virozarud Binary files",
-                                "H 99 =====================================",
-                                "H 99 ",
-                                "H 99 TRANSLATED FROM: JOB1.HVD",
-                                "H 99 DATE: 03-01-2004",
-                                "H 99 TIME: 14:05:09",
-                                "H 99 ",
-                                "H 99 USING POLNEX.EXE VERSION 4.2.6",
-                                "H 99 =====================================",
-                            }));
+                "H 00 GEOPAK OBS file created from Surveyor Virozarud Binary files",
+                "H 99 =====================================",
+                "H 99 ",
+                "H 99 TRANSLATED FROM: JOB1.HVD",
+                "H 99 DATE: 03-01-2004",
+                "H 99 TIME: 14:05:09",
+                "H 99 ",
+                "H 99 USING POLNEX.EXE VERSION 4.2.6",
+                "H 99 =====================================",
+            }));
 }
 
 struct CleanCase {
@@ -169,15 +168,15 @@ TEST(CleanDescription, DropsBlanksAtTheEndsMarkersAndCurveCode) {
   const std::vector<CleanCase> cases = {
       {"-CURB+*", "*", "CURB"},
       {"  +EP-LT  ", "*", "EPLT"},
-      {" - CURB", "*", " CURB"},      // trimmed before the markers go
-      {"*EP*", "", "*EP*"},           // an empty curve code removes nothing
-      {"PCEPC", "PC", "E"},           // every occurrence
-      {"PPCC", "PC", "PC"},           // one scan: what a removal joins stays
-      {"+*EP", "+*", "*EP"},          // markers first, then the curve code
+      {" - CURB", "*", " CURB"},  // trimmed before the markers go
+      {"*EP*", "", "*EP*"},       // an empty curve code removes nothing
+      {"PCEPC", "PC", "E"},       // every occurrence
+      {"PPCC", "PC", "PC"},       // one scan: what a removal joins stays
+      {"+*EP", "+*", "*EP"},      // markers first, then the curve code
       {"", "*", ""},
-      {"  EP  ", "*", "EP"},          // nothing but the blanks to take out
+      {"  EP  ", "*", "EP"},  // nothing but the blanks to take out
       {"TREE*", "*", "TREE"},
-      {"A-B", "AB", ""},              // the markers' removal makes the curve code
+      {"A-B", "AB", ""},  // the markers' removal makes the curve code
   };
   for (const CleanCase& c : cases) {
     EXPECT_EQ(CleanDescription(c.description, c.curve_code), c.expected)

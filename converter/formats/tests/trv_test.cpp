@@ -14,8 +14,8 @@ namespace polnex {
 namespace {
 
 using testing::Cols;
-using testing::Written;
 using testing::Lines;
+using testing::Written;
 
 TEST(TrvHeader, BoxForJob1HasItsRightEdgeInColumn40) {
   const LocalTime started{2004, 3, 1, 14, 5, 9};

@@ -77,9 +77,9 @@ int Fail(const PROCESS_INFORMATION& process, const std::wstring& reason) {
 
 std::wstring ErrorText(DWORD code) {
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring result = text != nullptr ? text : L"";
   LocalFree(text);
   while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r')) result.pop_back();
@@ -101,11 +101,11 @@ int wmain(int argc, wchar_t** argv) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process)) {
     const DWORD code = GetLastError();
-    std::fwprintf(stderr, L"start-window: cannot start \"%ls\": error %lu: %ls\n",
-                  program.c_str(), static_cast<unsigned long>(code), ErrorText(code).c_str());
+    std::fwprintf(stderr, L"start-window: cannot start \"%ls\": error %lu: %ls\n", program.c_str(),
+                  static_cast<unsigned long>(code), ErrorText(code).c_str());
     return 1;
   }
   WaitForInputIdle(process.hProcess, kStartLimitMs);
