@@ -182,4 +182,17 @@ ControlId PageFrame(int page) {
   }
 }
 
+bool TakesInput(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::TextBox:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox:
+    case ControlKind::Grid:
+    case ControlKind::ListBox:
+    case ControlKind::TabStrip: return true;
+    default: return false;
+  }
+}
+
 }  // namespace polnex::shell

@@ -80,6 +80,14 @@ struct ControlEntry {
 const std::array<ControlEntry, kControlCount>& Form1Controls();
 const ControlEntry& Entry(ControlId id);
 
+// A control the user can type into, click or move the focus to; these are the ones a
+// view disables while a conversion runs (labels and frames only show).
+bool TakesInput(ControlKind kind);
+
+// The controls' places are laid out for an 8.25 pt font; the Convert caption is 9.75 pt
+// bold, this much larger than the rest.
+inline constexpr double kConvertCaptionRatio = 9.75 / 8.25;
+
 // How a control follows the window when the user makes it larger than its starting
 // size (it never gets smaller): the tab strip, the pages, the grid and the help list
 // take the extra room, so the grid shows more rows; the buttons under the grid move

@@ -86,15 +86,14 @@ class JobFileDialog final : public QFileDialog {
   std::function<std::string(const std::string&)> refusal_;
 };
 
-// The twips were laid out for an 8.25 pt font; the Convert caption is 9.75 pt bold.
+// The Convert caption: bold, and larger than the font the twips were laid out for.
 QFont ConvertFont(const QFont& base) {
   QFont font = base;
   font.setBold(true);
-  constexpr double kRatio = 9.75 / 8.25;
   if (base.pointSizeF() > 0) {
-    font.setPointSizeF(base.pointSizeF() * kRatio);
+    font.setPointSizeF(base.pointSizeF() * kConvertCaptionRatio);
   } else {
-    font.setPixelSize(static_cast<int>(std::lround(base.pixelSize() * kRatio)));
+    font.setPixelSize(static_cast<int>(std::lround(base.pixelSize() * kConvertCaptionRatio)));
   }
   return font;
 }
@@ -106,19 +105,6 @@ Qt::Alignment AlignmentOf(TextAlign align) {
     case TextAlign::Left: break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-bool TakesInput(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::PushButton:
-    case ControlKind::TextBox:
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox:
-    case ControlKind::Grid:
-    case ControlKind::ListBox:
-    case ControlKind::TabStrip: return true;
-    default: return false;
-  }
 }
 
 }  // namespace

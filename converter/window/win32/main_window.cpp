@@ -23,22 +23,7 @@ constexpr int kFirstControlNumber = 100;
 constexpr int kIconResource = 1;
 constexpr UINT_PTR kTabSubclass = 1;
 
-// The twips were laid out for an 8.25 pt font; the Convert caption is 9.75 pt bold.
-constexpr double kConvertRatio = 9.75 / 8.25;
 constexpr int kDialogFontPoints = 8;
-
-bool TakesInput(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::PushButton:
-    case ControlKind::TextBox:
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox:
-    case ControlKind::Grid:
-    case ControlKind::ListBox:
-    case ControlKind::TabStrip: return true;
-    default: return false;
-  }
-}
 
 std::string WindowText(HWND hwnd) {
   const int length = GetWindowTextLengthA(hwnd);
@@ -156,7 +141,7 @@ MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const
   dpi_ = ScreenDpi();
   pixels_per_twip_ = dpi_ / 1440.0;
   font_ = DialogFont(dpi_, 1.0, false);
-  convert_font_ = DialogFont(dpi_, kConvertRatio, true);
+  convert_font_ = DialogFont(dpi_, kConvertCaptionRatio, true);
 
   const ControlEntry& form = Entry(ControlId::Form1);
   const std::string title(form.text);
