@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/phases.h"
+#include "core/progress.h"
 #include "formats/description_markers.h"
 #include "formats/obs.h"
 #include "formats/text_edit.h"
@@ -98,7 +99,7 @@ void WriteChains(RunContext& ctx) {
   std::unordered_map<std::string, std::uint32_t> code_lists;
   std::vector<std::vector<Event>> events;
   std::vector<ChainStart> starts;
-  int shown_percent = -1;
+  WholePercent percent(ctx.progress);
   std::string code;  // reused: most codes fit in place, the rest grow it once
   for (std::size_t slot = 1; slot <= count; ++slot) {
     const std::string_view description = table.slots[slot].FeatureDesc();
@@ -130,12 +131,7 @@ void WriteChains(RunContext& ctx) {
       }
     }
 
-    // The bar moves in whole percent; telling it more often only costs time.
-    const double percent = 100.0 * static_cast<double>(slot) / static_cast<double>(count);
-    if (static_cast<int>(percent) != shown_percent) {
-      shown_percent = static_cast<int>(percent);
-      ctx.progress.SetPercent(static_cast<float>(percent));
-    }
+    percent.Show(100.0 * static_cast<double>(slot) / static_cast<double>(count));
   }
 
   // An entry without a point number is named by the prefix alone.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/phases.h"
+#include "core/progress.h"
 #include "formats/description_markers.h"
 #include "formats/number_text.h"
 #include "formats/obs.h"
@@ -111,17 +112,10 @@ class RecordLoop {
   void Run() {
     const RawFile raw(ctx_.raw_bytes);
     const std::size_t length = raw.Length();
-    int shown_percent = -1;
+    WholePercent percent(ctx_.progress);
     for (std::size_t n = 0; n < raw.RecordCount(); ++n) {
       s_.RecPos = 1 + n * kRawRecordSize;
-      // The bar moves in whole percent; telling it more often only costs time.
-      const int percent =
-          static_cast<int>(100.0 * static_cast<double>(s_.RecPos) / static_cast<double>(length));
-      if (percent != shown_percent) {
-        shown_percent = percent;
-        ctx_.progress.SetPercent(static_cast<float>(100.0 * static_cast<double>(s_.RecPos) /
-                                                    static_cast<double>(length)));
-      }
+      percent.Show(100.0 * static_cast<double>(s_.RecPos) / static_cast<double>(length));
       const RawRecord r = raw.Record(n);
       s_.RecType = r.RecType;
       Handle(r);

@@ -19,4 +19,20 @@ class NoProgress final : public ProgressSink {
   void SetPercent(float) override {}
 };
 
+// A phase's running percentage, passed on only when its whole part changes: the bar
+// moves in whole percent, and telling it more often only costs time.
+class WholePercent {
+ public:
+  explicit WholePercent(ProgressSink& sink) : sink_(sink) {}
+  void Show(double percent) {
+    if (static_cast<int>(percent) == shown_) return;
+    shown_ = static_cast<int>(percent);
+    sink_.SetPercent(static_cast<float>(percent));
+  }
+
+ private:
+  ProgressSink& sink_;
+  int shown_ = -1;
+};
+
 }  // namespace polnex
