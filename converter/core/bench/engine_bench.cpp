@@ -56,7 +56,12 @@ const GeneratedJob& Generated(std::size_t records) {
   return job;
 }
 
-void ReportPeakMemory(benchmark::State& state) {
+// What a run over the generated job reports: the output bytes and raw records per
+// second, the output's size and the process's peak memory.
+void ReportThroughput(benchmark::State& state, std::size_t written, std::size_t records) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
+  state.counters["output_MB"] = static_cast<double>(written) / 1e6;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -100,10 +105,7 @@ void BM_RecordLoop(benchmark::State& state) {
     written = obs_sink.count + trv_sink.count;
     benchmark::DoNotOptimize(written);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
-  state.counters["output_MB"] = static_cast<double>(written) / 1e6;
-  ReportPeakMemory(state);
+  ReportThroughput(state, written, records);
 }
 
 void BM_Convert(benchmark::State& state) {
@@ -125,10 +127,7 @@ void BM_Convert(benchmark::State& state) {
     written = obs.count + trv.count;
     benchmark::DoNotOptimize(written);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
-  state.counters["output_MB"] = static_cast<double>(written) / 1e6;
-  ReportPeakMemory(state);
+  ReportThroughput(state, written, records);
 }
 
 void BM_RunConversion(benchmark::State& state) {
@@ -153,10 +152,7 @@ void BM_RunConversion(benchmark::State& state) {
     RunConversion(job, options, progress, clock);
     written = std::filesystem::file_size(job.ObsPath) + std::filesystem::file_size(job.TrvPath);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
-  state.counters["output_MB"] = static_cast<double>(written) / 1e6;
-  ReportPeakMemory(state);
+  ReportThroughput(state, written, records);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
