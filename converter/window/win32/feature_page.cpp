@@ -18,13 +18,16 @@ constexpr UINT_PTR kGridSubclass = 2;
 int ItemOf(int grid_row) { return grid_row - 1; }
 int GridRow(int item) { return item + 1; }
 
-// Twips of the added buttons on the page: in the row of "Done" (1800, 3720, 1095,
-// 375), one on each side of it, as large as it is.
-struct ButtonPlace {
-  int left, top, width, height;
-};
-constexpr ButtonPlace kFindPlace = {480, 3720, 1095, 375};
-constexpr ButtonPlace kFileOrderPlace = {3120, 3720, 1095, 375};
+// The added buttons on the page sit in the row of "Done", one on each side of it, as
+// large as it is: only their left edges (twips) are their own.
+constexpr int kFindLeft = 480;
+constexpr int kFileOrderLeft = 3120;
+
+Twips BesideDone(int left) {
+  Twips place = Entry(ControlId::Command1).place;
+  place.left = left;
+  return place;
+}
 
 HWND AddButton(HWND frame, const char* caption, int id, HFONT font) {
   HWND button = CreateWindowExA(
@@ -293,7 +296,7 @@ void FeaturePage::Place(double pixels_per_twip, HFONT font, SIZE extra) {
     return static_cast<int>(std::lround(twips * pixels_per_twip));
   };
   // Wider than its twips only when its caption would not fit, keeping its centre.
-  auto place = [&px, font, extra](HWND button, ButtonPlace t) {
+  auto place = [&px, font, extra](HWND button, Twips t) {
     HDC dc = GetDC(button);
     HGDIOBJ old = SelectObject(dc, font);
     char caption[64] = {};
@@ -312,8 +315,8 @@ void FeaturePage::Place(double pixels_per_twip, HFONT font, SIZE extra) {
     SetWindowPos(button, nullptr, left - (needed - width) / 2 + extra.cx / 2, top + extra.cy,
                  needed, px(t.top + t.height) - top, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  place(find_button_, kFindPlace);
-  place(file_order_button_, kFileOrderPlace);
+  place(find_button_, BesideDone(kFindLeft));
+  place(file_order_button_, BesideDone(kFileOrderLeft));
   SizeColumnsToHeadings();
 }
 

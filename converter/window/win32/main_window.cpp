@@ -107,6 +107,28 @@ SIZE TextSize(HWND hwnd, HFONT font, std::string_view text, bool prefix) {
           std::max<LONG>(box.bottom - box.top, metrics.tmHeight)};
 }
 
+// The width of the widest help line in `font`.
+long WidestHelpLine(HWND hwnd, HFONT font) {
+  long widest = 0;
+  for (std::string_view line : HelpLines())
+    widest = std::max(widest, TextSize(hwnd, font, line, false).cx);
+  return widest;
+}
+
+// The controls whose window text is their caption or contents.
+bool HoldsText(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Window:
+    case ControlKind::Frame:
+    case ControlKind::Label:
+    case ControlKind::TextBox:
+    case ControlKind::PushButton:
+    case ControlKind::OptionButton:
+    case ControlKind::CheckBox: return true;
+    default: return false;
+  }
+}
+
 // The tab strip notes which tab was marked when a press began, to tell a press on
 // the marked tab from a press that changes it.
 LRESULT CALLBACK TabProc(HWND tab, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
@@ -240,12 +262,8 @@ void MainWindow::BuildControls() {
         break;
     }
 
-    const bool captioned =
-        control.kind != ControlKind::Frame && control.kind != ControlKind::TabStrip &&
-        control.kind != ControlKind::ProgressBar && control.kind != ControlKind::Grid &&
-        control.kind != ControlKind::ListBox;
-    HWND hwnd = CreateWindowExA(ex_style, window_class, captioned ? text.c_str() : "", style, 0, 0,
-                                10, 10, parent, id, instance_, nullptr);
+    HWND hwnd = CreateWindowExA(ex_style, window_class, HoldsText(control.kind) ? text.c_str() : "",
+                                style, 0, 0, 10, 10, parent, id, instance_, nullptr);
     controls_[static_cast<std::size_t>(control.id)] = hwnd;
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
@@ -260,10 +278,6 @@ void MainWindow::BuildControls() {
         }
         SetWindowSubclass(hwnd, TabProc, kTabSubclass, reinterpret_cast<DWORD_PTR>(&tab_at_press_));
         break;
-      case ControlKind::Frame: {
-        SetWindowTextA(hwnd, text.c_str());
-        break;
-      }
       case ControlKind::OptionButton:
       case ControlKind::CheckBox:
         SendMessageA(hwnd, BM_SETCHECK, control.set ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -418,10 +432,8 @@ double MainWindow::ScaleForTexts() const {
       }
       case ControlKind::ListBox: {
         // The help lines are read without scrolling sideways.
-        long widest = 0;
-        for (std::string_view line : HelpLines())
-          widest = std::max(widest, TextSize(hwnd, font, line, false).cx);
-        need(widest + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + dip(8),
+        need(WidestHelpLine(hwnd, font) + GetSystemMetrics(SM_CXVSCROLL) +
+                 2 * GetSystemMetrics(SM_CXEDGE) + dip(8),
              control.place.width);
         break;
       }
@@ -443,10 +455,8 @@ void MainWindow::ApplyLayout() {
   default_outer_ = {outer.right - outer.left, outer.bottom - outer.top};
   // The help list needs no sideways scrolling; its extent says so to the list box.
   HWND help = Control(ControlId::HelpText1);
-  long widest = 0;
-  for (std::string_view line : HelpLines())
-    widest = std::max(widest, TextSize(help, font_, line, false).cx);
-  SendMessageA(help, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 4), 0);
+  SendMessageA(help, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(WidestHelpLine(help, font_) + 4),
+               0);
   // The starting size is the drawn one; WM_SIZE places the controls.
   SetWindowPos(hwnd_, nullptr, 0, 0, default_outer_.cx, default_outer_.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -660,36 +670,18 @@ void MainWindow::SetFocus(ControlId control) {
 }
 
 std::string MainWindow::Text(ControlId control) const {
-  switch (Entry(control).kind) {
-    case ControlKind::Window:
-    case ControlKind::Frame:
-    case ControlKind::Label:
-    case ControlKind::TextBox:
-    case ControlKind::PushButton:
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox: return WindowText(Control(control));
-    default: return {};
-  }
+  return HoldsText(Entry(control).kind) ? WindowText(Control(control)) : std::string();
 }
 
 void MainWindow::SetText(ControlId control, std::string_view text) {
+  const ControlKind kind = Entry(control).kind;
+  if (!HoldsText(kind)) return;
   const std::string copy(text);
-  switch (Entry(control).kind) {
-    case ControlKind::Frame:
-      SetWindowTextA(frame_borders_[static_cast<std::size_t>(control)], copy.c_str());
-      [[fallthrough]];
-    case ControlKind::Window:
-    case ControlKind::Label:
-    case ControlKind::TextBox:
-    case ControlKind::PushButton:
-    case ControlKind::OptionButton:
-    case ControlKind::CheckBox:
-      setting_text_ = true;
-      SetWindowTextA(Control(control), copy.c_str());
-      setting_text_ = false;
-      break;
-    default: break;
-  }
+  if (kind == ControlKind::Frame)
+    SetWindowTextA(frame_borders_[static_cast<std::size_t>(control)], copy.c_str());
+  setting_text_ = true;
+  SetWindowTextA(Control(control), copy.c_str());
+  setting_text_ = false;
 }
 
 bool MainWindow::IsSet(ControlId control) const {
