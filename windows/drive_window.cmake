@@ -21,12 +21,9 @@ endforeach()
 # program's folder and its settings file.
 file(WRITE "${install_dir}/polnex.ini" "C:\\jobs\\\r\nC:\\comm\\\r\nserver.pvx\r\n")
 
-function(windows_path out path)
-  string(REPLACE "/" "\\" path "${path}")
-  set(${out} "Z:${path}" PARENT_SCOPE)
-endfunction()
-windows_path(install_path "${install_dir}")
-windows_path(job_path "${windows_dir}")
+include(${CMAKE_CURRENT_LIST_DIR}/wine_path.cmake)
+polnex_wine_path(install_path "${install_dir}")
+polnex_wine_path(job_path "${windows_dir}")
 
 execute_process(COMMAND ${LINUX_CONVERT} --trv --metric --prefix P --now "2001-02-03 04:05:06" -q
     "${linux_dir}/${job}.hvd"
