@@ -30,16 +30,12 @@ class FieldReader {
   }
 
   // The comment as the conversion reads it: a quoted field, or else everything to
-  // the end of the line.
+  // the end of the line. Read by a copy, so the reader stays where it is.
   std::string_view Comment() const {
-    std::size_t from = at_;
-    while (from < line_.size() && line_[from] == ' ') ++from;
-    if (from < line_.size() && line_[from] == '"') {
-      const std::size_t close = line_.find('"', from + 1);
-      const std::size_t end = close == std::string_view::npos ? line_.size() : close;
-      return line_.substr(from + 1, end - from - 1);
-    }
-    return line_.substr(from);
+    FieldReader from = *this;
+    from.SkipBlanks();
+    if (from.at_ < line_.size() && line_[from.at_] == '"') return from.Quoted();
+    return from.Rest();
   }
 
   // Everything not read yet, exactly as it stands.
