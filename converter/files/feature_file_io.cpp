@@ -20,13 +20,15 @@ std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 std::vector<FeatureLine> ReadFeatureFile(const std::string& path) {
-  if (!FileExists(path)) return {};
-  return ParseFeatureText(AsText(ReadWholeFile(path)));
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileIfExists(path);
+  if (!bytes) return {};
+  return ParseFeatureText(AsText(*bytes));
 }
 
 std::vector<FeatureRow> ReadFeatureRows(const std::string& path) {
-  if (!FileExists(path)) return {};
-  return FeatureRowsOf(AsText(ReadWholeFile(path)));
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileIfExists(path);
+  if (!bytes) return {};
+  return FeatureRowsOf(AsText(*bytes));
 }
 
 void WriteFeatureFile(const std::string& path, const std::vector<FeatureRow>& rows) {
@@ -44,8 +46,7 @@ bool ReadPts(const std::string& pf_path, const std::string& ctx_path,
              std::vector<std::string>& warnings) {
   progress.SetLabel("Reading Point Names");
   if (FileExists(pf_path)) return false;
-  std::optional<std::vector<std::uint8_t>> ctx_bytes;
-  if (FileExists(ctx_path)) ctx_bytes = ReadWholeFile(ctx_path);
+  const std::optional<std::vector<std::uint8_t>> ctx_bytes = ReadFileIfExists(ctx_path);
 
   RunOptions options;
   options.CommentDelim = comment_delim;
