@@ -43,7 +43,6 @@ class AtomicFile final : public OutputSink {
   void Write(std::string_view bytes) override;  // throws FileError
   void Commit();                                // throws FileError
   const std::string& Path() const { return path_; }
-  std::string TempPath() const { return set_->TemporaryPath(0); }
 
  private:
   std::string path_;

@@ -270,6 +270,10 @@ struct OutputSet::Entry final : OutputSink {
   bool placed = false;
   std::string buffer;
 
+  // A hidden file of this output in its folder under its current id: the temporary
+  // file (".tmp") or the replaced file kept aside (".old").
+  std::string HiddenName(const char* ending) const { return folder + kPrefix + id + ending; }
+
   void Write(std::string_view bytes) override {
     try {
       if (buffer.size() + bytes.size() > kBufferBytes) Flush();
@@ -355,7 +359,7 @@ void OpenTemporary(Entry& e) {
 #ifdef _WIN32
   for (int attempt = 0; attempt < 100; ++attempt) {
     e.id = RandomId();
-    const std::string name = e.folder + kPrefix + e.id + ".tmp";
+    const std::string name = e.HiddenName(".tmp");
     const int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
                          _S_IREAD | _S_IWRITE);
     if (fd >= 0) {
@@ -383,7 +387,7 @@ void OpenTemporary(Entry& e) {
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
     e.id = RandomId();
-    const std::string name = e.folder + kPrefix + e.id + ".tmp";
+    const std::string name = e.HiddenName(".tmp");
     const int fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -441,7 +445,7 @@ bool Prepare(Entry& e) {
   if (e.placement == OutputSet::Placement::kReplace && e.nameless) {
     // A replacing rename needs a name to rename from.
     for (int attempt = 0;; ++attempt) {
-      const std::string name = e.folder + kPrefix + e.id + ".tmp";
+      const std::string name = e.HiddenName(".tmp");
       if (LinkOpenFile(e.fd, name) == 0) {
         e.temp = name;
         e.temp_slot = RegisterTemporaryFile(name);
@@ -453,7 +457,7 @@ bool Prepare(Entry& e) {
   }
   if (e.had_earlier) {
     // The earlier file, kept aside by a second name until every output is in place.
-    const std::string name = e.folder + kPrefix + e.id + ".old";
+    const std::string name = e.HiddenName(".old");
     if (link(e.target.c_str(), name.c_str()) == 0) {
       e.backup = name;
       e.backup_slot = -1;  // never removed by a stop signal: it may be put back
@@ -471,7 +475,7 @@ bool Prepare(Entry& e) {
 void PutInPlace(Entry& e) {
   if (e.placement == OutputSet::Placement::kReplace) {
     if (e.had_earlier && e.backup.empty()) {
-      const std::string name = e.folder + kPrefix + e.id + ".old";
+      const std::string name = e.HiddenName(".old");
       if (std::rename(e.target.c_str(), name.c_str()) != 0)
         throw FileError("replace", e.path, errno);
       e.backup = name;
@@ -543,7 +547,7 @@ bool Prepare(Entry& e) {
 void PutInPlace(Entry& e) {
   if (e.placement == OutputSet::Placement::kReplace) {
     if (e.had_earlier) {
-      const std::string name = e.folder + kPrefix + e.id + ".old";
+      const std::string name = e.HiddenName(".old");
       if (!MoveFileExA(e.target.c_str(), name.c_str(), 0)) {
         throw FileError("replace", e.path, WindowsErrorToErrno(GetLastError()));
       }
@@ -642,10 +646,6 @@ void OutputSet::Drop(const OutputSink& sink) {
       return;
     }
   }
-}
-
-std::string OutputSet::TemporaryPath(std::size_t index) const {
-  return index < entries_.size() ? entries_[index]->temp : std::string();
 }
 
 OutputSet::Committed OutputSet::Commit() {

@@ -53,9 +53,6 @@ class OutputSet {
   // then every earlier file is as it was.
   Committed Commit();
 
-  // The temporary file of an output, for tests; empty when it has no name.
-  std::string TemporaryPath(std::size_t index) const;
-
   // Called with an output's index just before it is put in place, after every check:
   // lets a test make that step fail.
   void BeforePlacingForTest(std::function<void(std::size_t)> hook) {
