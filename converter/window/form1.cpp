@@ -400,6 +400,7 @@ void Form1::EnterFeaturePage() {
   // the file is built from the point-name file the first time.
   WindowProgress progress(view_);
   std::vector<std::string> warnings;
+  std::optional<FileError> failure;
   try {
     // The job as its files are named on disk: a job chosen as sr12-a.hvd edits the
     // user's SR12-A.pf, the same file the conversion reads, never a new one beside it.
@@ -407,17 +408,17 @@ void Form1::EnterFeaturePage() {
     editor_stem_ = on_disk.FileStem;
     editor_.Load(on_disk.PfPath, on_disk.CtxPath, state_.CommentDelim, progress, warnings);
   } catch (const FileError& error) {
-    view_.SetProgress(0);
-    view_.SetText(ControlId::Plabel, "");
-    ShowEditorBoxes();
-    view_.ShowFeatureGrid(editor_);
-    ReportFileError(error);
-    return;
+    failure = error;
   }
+  // The page is laid out the same way whether or not the files could be read.
   view_.SetProgress(0);
   view_.SetText(ControlId::Plabel, "");
   ShowEditorBoxes();
   view_.ShowFeatureGrid(editor_);
+  if (failure) {
+    ReportFileError(*failure);
+    return;
+  }
   if (!warnings.empty()) {
     std::string message;
     for (const std::string& warning : warnings) message += (message.empty() ? "" : "\n") + warning;

@@ -272,9 +272,7 @@ double MainWindow::ScaleForTexts() const {
           }
           break;
         }
-        need(widget->sizeHint().width(), control.place.width);
-        need(widget->sizeHint().height(), control.place.height);
-        break;
+        [[fallthrough]];
       case ControlKind::PushButton:
       case ControlKind::OptionButton:
       case ControlKind::CheckBox:
