@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "files/file_error.h"
-#include "jobtool/job_description.h"
 #include "testing/file_text.h"
 #include "testing/folder_names.h"
+#include "testing/job_files.h"
 #include "testing/recording_progress.h"
 #include "testing/scratch_dir.h"
 
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 class ConversionRun : public ::testing::Test {
  protected:
   Job MakeJob(const std::string& name, const std::string& description) {
-    jobtool::WriteJob(jobtool::BuildJob(description), (dir_ / name).string());
+    testing::MakeJob((dir_ / name).string(), description);
     return DeriveJob((dir_ / (name + ".hvd")).string());
   }
   RunResult Convert(const Job& job, bool trv = true) {
@@ -146,7 +146,7 @@ TEST_F(ConversionRun, APartialLastRecordIsAWarning) {
 }
 
 TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
-  jobtool::WriteJob(jobtool::BuildJob(kJobB), (dir_ / "lower").string());
+  testing::MakeJob((dir_ / "lower").string(), kJobB);
   for (const char* ext : {".HVD", ".CTX"}) {
     std::string lower = std::string("lower") + ext;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
