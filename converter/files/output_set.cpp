@@ -1,5 +1,6 @@
 #include "files/output_set.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -617,13 +618,10 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
   }
 #else
   struct stat st {};
-  if (stat(e->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    throw NotARegularFile("write", path, st.st_mode);
-  }
+  const bool earlier = stat(e->target.c_str(), &st) == 0;
+  if (earlier && !S_ISREG(st.st_mode)) throw NotARegularFile("write", path, st.st_mode);
 #endif
-  bool swept = false;
-  for (const std::string& folder : swept_folders_) swept = swept || folder == e->folder;
-  if (!swept) {
+  if (std::find(swept_folders_.begin(), swept_folders_.end(), e->folder) == swept_folders_.end()) {
     SweepDeadTemporaryFiles(e->folder);
     swept_folders_.push_back(e->folder);
   }
@@ -631,7 +629,7 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
   OpenTemporary(*e);
 #ifndef _WIN32
   // A private earlier file stays private while its replacement is written.
-  if (stat(e->target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(e->fd, st.st_mode & 0777);
+  if (earlier) fchmod(e->fd, st.st_mode & 0777);
 #endif
   entries_.push_back(std::move(e));
   return *entries_.back();
