@@ -29,9 +29,11 @@ using polnex::FeatureEditor;
 using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
 using polnex::shell::testing::ChooseJobFile;
+using polnex::shell::testing::CopyExampleJob;
 using polnex::shell::testing::QtPath;
 using polnex::shell::testing::ReadBytes;
 using polnex::shell::testing::ScratchDir;
+using polnex::shell::testing::StartWindow;
 using polnex::shell::testing::WhenModal;
 using polnex::shell::testing::WriteBytes;
 
@@ -79,17 +81,8 @@ class FeaturePageTest : public QObject {
   void init() {
     WriteBytes(QtPath(install_, "polnex.ini"), "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
     QFile::remove(PfPath());
-    for (const char* ext : {".HVD", ".CTX", ".RTX"}) {
-      const QString target = QtPath(jobs_, QStringLiteral("SR12-A") + ext);
-      QFile::remove(target);
-      QVERIFY(QFile::copy(QStringLiteral(POLNEX_SOURCE_DIR "/examples/SR12-A") + ext, target));
-    }
-    const std::string dir = install_.Dir();
-    window_ = std::make_unique<MainWindow>([dir](const std::string& name) {
-      return name == polnex::shell::kInstallDirVariable ? dir : std::string();
-    });
-    window_->Form().Form_Load();
-    window_->show();
+    CopyExampleJob(QtPath(jobs_));
+    window_ = StartWindow(install_.Dir());
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
 

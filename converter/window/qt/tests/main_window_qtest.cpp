@@ -40,9 +40,11 @@
 using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
 using polnex::shell::testing::ChooseJobFile;
+using polnex::shell::testing::CopyExampleJob;
 using polnex::shell::testing::QtPath;
 using polnex::shell::testing::ReadBytes;
 using polnex::shell::testing::ScratchDir;
+using polnex::shell::testing::StartWindow;
 using polnex::shell::testing::WhenModal;
 using polnex::shell::testing::WriteBytes;
 
@@ -105,25 +107,10 @@ class MainWindowTest : public QObject {
   const ScratchDir install_{"qt_main_window_install"};
   std::string InstallDir() const { return install_.Dir(); }
 
-  std::unique_ptr<MainWindow> NewWindow() {
-    const std::string dir = InstallDir();
-    auto window = std::make_unique<MainWindow>([dir](const std::string& name) {
-      return name == polnex::shell::kInstallDirVariable ? dir : std::string();
-    });
-    window->Form().Form_Load();
-    window->show();
-    return window;
-  }
+  std::unique_ptr<MainWindow> NewWindow() { return StartWindow(InstallDir()); }
 
   void WriteSettings(const QByteArray& content) {
     WriteBytes(QtPath(install_, "polnex.ini"), content);
-  }
-
-  static void CopyExampleJob(const QString& dir) {
-    for (const char* ext : {".HVD", ".CTX", ".RTX"}) {
-      QVERIFY(QFile::copy(QStringLiteral(POLNEX_SOURCE_DIR "/examples/SR12-A") + ext,
-                          dir + "/SR12-A" + ext));
-    }
   }
 
   template <typename W>
