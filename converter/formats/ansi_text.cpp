@@ -51,6 +51,11 @@ std::size_t DecodeOne(std::string_view s, char32_t& c) {
 
 }  // namespace
 
+char32_t CharacterOfWindows1252(unsigned char byte) {
+  if (byte < 0x80 || byte >= 0xA0 || kHighControls[byte - 0x80] == 0) return byte;
+  return kHighControls[byte - 0x80];
+}
+
 std::string ToWindows1252(std::string_view utf8, bool* lossy) {
   std::string out;
   out.reserve(utf8.size());

@@ -14,4 +14,8 @@ namespace polnex {
 // unchanged, so a text converted twice stays as it was.
 std::string ToWindows1252(std::string_view utf8, bool* lossy = nullptr);
 
+// The character a Windows-1252 byte stands for; the five bytes the code page leaves
+// unassigned stand for the character of their own number.
+char32_t CharacterOfWindows1252(unsigned char byte);
+
 }  // namespace polnex

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "files/feature_file_io.h"
+#include "formats/text_edit.h"
 
 namespace polnex {
 
@@ -18,13 +19,6 @@ std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
   return lower;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 // Where `text` occurs in `cell` from `from` on; npos when it does not.
@@ -168,7 +162,7 @@ void FeatureEditor::ApplySort() {
   };
   std::vector<Key> keys(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::string_view trimmed = TrimBlanks(entries_[i][column]);
+    const std::string_view trimmed = Trimmed(entries_[i][column]);
     Key& key = keys[i];
     key.text = LowerAscii(trimmed);
     if (column == kPointColumn && !trimmed.empty()) {

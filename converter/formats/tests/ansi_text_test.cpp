@@ -56,5 +56,30 @@ TEST(AnsiText, LossyIsOnlyEverSet) {
   EXPECT_EQ(ToWindows1252("\xCE\xB1"), "?");  // no flag wanted
 }
 
+TEST(AnsiText, EveryAssignedByteStandsForTheCharacterThatConvertsBackToIt) {
+  const auto utf8 = [](char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+  };
+  EXPECT_EQ(CharacterOfWindows1252(0x80), U'\u20AC');
+  EXPECT_EQ(CharacterOfWindows1252(0x81), U'\u0081');  // unassigned: its own number
+  EXPECT_EQ(CharacterOfWindows1252(0xE9), U'\u00E9');
+  for (int byte = 1; byte < 256; ++byte) {
+    const char32_t c = CharacterOfWindows1252(static_cast<unsigned char>(byte));
+    if (c >= 0x80 && c < 0xA0) continue;  // the unassigned five have no character to convert
+    EXPECT_EQ(ToWindows1252(utf8(c)), std::string(1, static_cast<char>(byte))) << byte;
+  }
+}
+
 }  // namespace
 }  // namespace polnex
