@@ -58,14 +58,10 @@ int DaysInMonth(int year, int month) {
 
 // A whole number of at least 1 with nothing around it.
 std::optional<unsigned> JobCount(const std::string& text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0) return std::nullopt;
-  return value;
+  if (text.size() > 9) return std::nullopt;  // nine digits still fit in an int
+  const int value = Digits(text, 0, text.size());
+  if (value < 1) return std::nullopt;
+  return static_cast<unsigned>(value);
 }
 
 }  // namespace
