@@ -109,8 +109,7 @@ int DumpMany(const cli::NamedJobs& named) {
     out << (first ? "" : "\r\n") << job.FileStem << ":\r\n";
     first = false;
     cli::DumpRawFile(bytes, out);
-    out.flush();
-    if (out.Finish() != 0) break;
+    if (out.Finish() != 0) break;  // flushes the job's listing
   }
   if (const int error = out.Finish(); error != 0) {
     return Failure(FileError("write the listing to", kStandardOutput, error).what());
