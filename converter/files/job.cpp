@@ -124,13 +124,6 @@ Job DeriveJob(std::string_view chosen_path) {
   return job;
 }
 
-std::string FindJobFile(const std::string& path) {
-  const std::size_t name_start = NameStart(path);
-  const std::string dir = path.substr(0, name_start);
-  const std::string name = path.substr(name_start);
-  return dir + FindName(dir, name, {name});
-}
-
 Job FindJobOnDisk(const Job& chosen) {
   const std::string& dir = chosen.ProjectDir;
   const std::string raw_name = chosen.BaseName + ".HVD";

@@ -24,12 +24,6 @@ Job DeriveJob(std::string_view chosen_path);
 // The run suffix of a base name: SR12-A gives "-A", SR12 gives "-99", SR12- gives "-".
 std::string RunSuffixOf(std::string_view base_name);
 
-// The path of an input file of the job as it exists on disk: the exact name when it
-// exists, otherwise a file of the same directory whose name matches ignoring case
-// (the data collector's files may arrive as sr12-a.hvd); the exact name when none does.
-// Throws FileError when there is no exact name and several in other cases.
-std::string FindJobFile(const std::string& path);
-
 // The job as its files are named on disk. The data collector's files may arrive as
 // sr12-a.hvd or SR12-A.HVD whatever the user typed; a crew may fix a name's case.
 //  - The raw file: the exact name (STEM.HVD, or the chosen name itself) wins; else

@@ -178,18 +178,5 @@ TEST(FindJobOnDisk, Table) {
   }
 }
 
-TEST(FindJobFile, FallsBackToACaseInsensitiveMatchInTheSameFolder) {
-  namespace fs = std::filesystem;
-  const testing::ScratchDir scratch("find_job_file");
-  const fs::path& dir = scratch.Path();
-  testing::WriteText(dir / "sr12-a.hvd", "x");
-  testing::WriteText(dir / "SR12-A.CTX", "x");
-
-  EXPECT_EQ(FindJobFile((dir / "SR12-A.HVD").string()), (dir / "sr12-a.hvd").string());
-  EXPECT_EQ(FindJobFile((dir / "SR12-A.CTX").string()), (dir / "SR12-A.CTX").string());
-  // None at all: the exact name, so the error names the file the user expects.
-  EXPECT_EQ(FindJobFile((dir / "SR12-A.RTX").string()), (dir / "SR12-A.RTX").string());
-}
-
 }  // namespace
 }  // namespace polnex
