@@ -1,0 +1,144 @@
+#pragma once
+// The job as the field crew measured it: every setup and shot of the raw file reduced
+// to local coordinates, the chains through the points, and the field mistakes the
+// geometry reveals (findings). Pure like the conversion core: the decoded records and
+// the feature table in, this out; no file system, no toolkit. Nothing here changes a
+// byte of the OBS, TRV or point-feature outputs.
+//
+// Conventions: angles are decimal degrees; horizontal angles are clockwise circle
+// readings and azimuths run clockwise from north; a setup's orientation is the azimuth
+// of its circle's zero, so a shot's azimuth is orientation + reading (mod 360).
+// Northing, easting and elevation are in the job's unit, as the distances are.
+//
+// Point numbers are the data collector's (a taped point's number is its .pf entry's).
+// Raw record numbers count from 1, in the raw file's order.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace polnex {
+
+struct Coordinates {
+  double northing = 0;
+  double easting = 0;
+  double elevation = 0;
+};
+
+// The tolerances of the checks, in the job's unit (angles in seconds), and where the
+// job's first frame is placed.
+struct CheckOptions {
+  Coordinates start{5000, 5000, 100};  // the first setup's station
+  double start_azimuth = 0;            // the azimuth of the first backsight's direction
+  double duplicate_tolerance = 0.10;   // one point observed twice
+  double reciprocal_distance_tolerance = 0.05;
+  double reciprocal_zenith_seconds = 30;  // the two zeniths' sum against 180 degrees
+  double reciprocal_elevation_tolerance = 0.10;
+  double backsight_distance_tolerance = 0.05;
+  double closure_precision = 10000;  // a traverse closing worse than 1:N is a finding
+};
+
+enum class ShotPurpose { kBacksight, kTraverse, kSideshot };
+
+// One shot of a setup, as measured (the LandXML RawObservation).
+struct SurveyShot {
+  std::size_t record = 0;  // its raw record (0 for a taped point's synthetic shot)
+  ShotPurpose purpose = ShotPurpose::kSideshot;
+  std::int64_t target = 0;
+  double target_height = 0;
+  double horizontal_angle = 0;   // circle reading
+  double zenith_angle = 0;       // 0 when the record has none (a direction-only backsight)
+  double slope_distance = 0;     // 0 when the record has none
+  bool has_distance = false;
+  bool taped = false;            // the tape's shot of a synthetic setup
+};
+
+struct SurveySetup {
+  std::size_t record = 0;  // its raw record (0 for a taped point's synthetic setup)
+  std::int64_t station = 0;
+  double instrument_height = 0;
+  int frame = 0;
+  bool synthetic = false;              // a taped point's setup, built by the taped pass
+  std::optional<std::int64_t> backsight;  // the backsight point, when the setup has one
+  double orientation = 0;              // azimuth of the circle's zero
+  std::vector<SurveyShot> shots;       // in record order, the backsight included
+};
+
+struct SurveyPoint {
+  std::int64_t number = 0;
+  Coordinates at;
+  int frame = 0;
+  std::size_t record = 0;  // the record that gave it coordinates (0: the frame's start)
+  bool station = false;    // some setup stands on it
+  bool taped = false;
+  bool has_feature = false;  // the point-feature file has an entry of it
+  // Its entry's description (markers included) and comment, as the .pf holds them
+  // (single-byte Windows-1252 text).
+  std::string description;
+  std::string comment;
+  std::string code;  // the feature code: the description without chain and curve markers
+};
+
+struct SurveyChain {
+  std::string name;  // as the OBS file names it, suffix included
+  std::string code;
+  std::vector<std::int64_t> points;  // in the chain's order; a closed chain's first again
+  bool closed = false;
+  bool ended = false;  // an end marker ("-CODE") stops it
+};
+
+struct SurveyNote {
+  std::size_t record = 0;  // the note marker's raw record
+  std::string text;        // single-byte, as the notes file holds it
+};
+
+enum class FindingKind {
+  kSetupNotObserved,       // a setup on a point no earlier observation reached
+  kDuplicatePoint,         // one point observed at places further apart than the tolerance
+  kCheckShot,              // the same, within the tolerance (information)
+  kReciprocalDistance,
+  kReciprocalZenith,
+  kReciprocalElevation,
+  kBacksightDistance,
+  kClosure,                // information when within the precision, a finding when worse
+  kAngularClosure,
+  kShortBacksight,         // the conversion's own flags: a backsight shorter than 10
+  kLowZenith,              // and a zenith angle below 10 degrees
+  kChainPointNotObserved,
+  kChainOfOnePoint,
+  kChainWithoutEnd,        // information
+  kPointWithoutFeature,    // information
+  kFeatureNotObserved,     // information
+  kUncheckedBacksight,     // information: nothing to check a backsight against
+};
+
+struct Finding {
+  int number = 0;  // 1, 2, 3 ... in the order of the list
+  FindingKind kind = FindingKind::kSetupNotObserved;
+  bool information = false;  // legal and listed, not a mistake
+  std::string text;          // the plain sentence the user reads
+  std::vector<std::int64_t> points;
+  std::vector<std::size_t> records;
+};
+
+struct SurveyFrame {
+  int index = 0;
+  std::int64_t first_station = 0;
+  std::size_t record = 0;  // the setup that started it
+};
+
+struct JobSurvey {
+  std::vector<SurveyPoint> points;  // in the order they got coordinates
+  std::vector<SurveySetup> setups;  // in record order; synthetic taped setups last
+  std::vector<SurveyFrame> frames;
+  std::vector<SurveyChain> chains;
+  std::vector<SurveyNote> notes;
+  std::vector<Finding> findings;
+
+  // The point of that number, or null.
+  const SurveyPoint* Find(std::int64_t number) const;
+};
+
+}  // namespace polnex
