@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   polnex::RunOptions options;
   options.TrvWanted = control & 1;
-  options.Unit = (control & 2) ? "METERS" : "FEET";
+  options.Unit = (control & 2) ? polnex::DistanceUnit::kMeters : polnex::DistanceUnit::kFeet;
   options.CommentDelim = kMarks[control >> 6].delimiter;
   options.CurveCode = kMarks[control >> 6].curve;
   options.RunSuffix = "-A";

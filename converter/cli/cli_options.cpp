@@ -159,7 +159,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.run.TrvWanted = true;
     } else if (arg == "--metric") {
       if (!no_value()) return result;
-      o.run.Unit = "METERS";
+      o.run.Unit = DistanceUnit::kMeters;
     } else if (arg == "--prefix") {
       if (!output_text(o.run.PtPrefix)) return result;
     } else if (arg == "--curve-code") {

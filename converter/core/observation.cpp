@@ -91,7 +91,7 @@ class RecordLoop {
         index_(ctx.features),
         prefix_(ctx.options.PtPrefix),
         curve_code_(ctx.options.CurveCode),
-        distance_unit_remark_("DISTANCE UNIT = " + ctx.options.Unit) {
+        distance_unit_remark_("DISTANCE UNIT = " + std::string(UnitName(ctx.options.Unit))) {
     FeatureTable& table = ctx.features;
     if (table.TapeDist.size() < table.slots.size()) table.TapeDist.resize(table.slots.size());
     if (table.TapeAngle.size() < table.slots.size()) table.TapeAngle.resize(table.slots.size());

@@ -312,7 +312,7 @@ void Form1::Convert_Click() {
 
   RunOptions options;
   options.TrvWanted = !view_.IsSet(ControlId::OptionOBS);
-  options.Unit = view_.IsSet(ControlId::EM1) ? "FEET" : "METERS";
+  options.Unit = view_.IsSet(ControlId::EM1) ? DistanceUnit::kFeet : DistanceUnit::kMeters;
   state_.CommentDelim = view_.Text(ControlId::CommentCode1);
   state_.CurveCode = view_.Text(ControlId::Curvecode1);
   options.CommentDelim = state_.CommentDelim;

@@ -11,7 +11,7 @@ TEST(CommandLine, DefaultsAreTheWindowsDefaults) {
   const ParseResult r = Parse({"job.hvd"});
   ASSERT_EQ(r.error, "");
   EXPECT_FALSE(r.options.run.TrvWanted);
-  EXPECT_EQ(r.options.run.Unit, "FEET");
+  EXPECT_EQ(r.options.run.Unit, DistanceUnit::kFeet);
   EXPECT_EQ(r.options.run.PtPrefix, "S");
   EXPECT_EQ(r.options.run.CurveCode, "*");
   EXPECT_EQ(r.options.run.CommentDelim, ",");
@@ -27,7 +27,7 @@ TEST(CommandLine, EveryOption) {
              "--suffix", "-A", "--now", "2004-03-01 14:05:09", "-q", "job"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.run.TrvWanted);
-  EXPECT_EQ(r.options.run.Unit, "METERS");
+  EXPECT_EQ(r.options.run.Unit, DistanceUnit::kMeters);
   EXPECT_EQ(r.options.run.PtPrefix, "P");
   EXPECT_EQ(r.options.run.CurveCode, "");
   EXPECT_EQ(r.options.run.CommentDelim, ";");

@@ -36,26 +36,19 @@ struct GoldenCase {
   const char* trv;  // nullptr: no TRV file wanted
 };
 
-RunOptions Options(bool trv, const char* unit, const char* curve, const char* prefix,
-                   const char* suffix) {
-  RunOptions o;
-  o.TrvWanted = trv;
-  o.Unit = unit;
-  o.CurveCode = curve;
-  o.PtPrefix = prefix;
-  o.RunSuffix = suffix;
-  return o;
-}
-
 TEST(GoldenJobs, TheExampleJobWithOtherOptionsGivesTheExpectedFiles) {
   const GoldenCase cases[] = {
       // polnex-convert (no options): the OBS file alone, as with the TRV file.
-      {"OBS only", Options(false, "FEET", "*", "S", "-A"), "SR12-A.obs", nullptr},
+      {"OBS only", {.RunSuffix = "-A"}, "SR12-A.obs", nullptr},
       // --trv --metric --curve-code "": no curve points, so EP* is no member of EP.
-      {"metric, no curve code", Options(true, "METERS", "", "S", "-A"), "SR12-A-metric.obs",
+      {"metric, no curve code",
+       {.TrvWanted = true, .Unit = DistanceUnit::kMeters, .CurveCode = "", .RunSuffix = "-A"},
+       "SR12-A-metric.obs",
        "SR12-A-metric.TRV"},
       // --trv --prefix PT --suffix -NORTH
-      {"prefix and suffix", Options(true, "FEET", "*", "PT", "-NORTH"), "SR12-A-prefix.obs",
+      {"prefix and suffix",
+       {.TrvWanted = true, .PtPrefix = "PT", .RunSuffix = "-NORTH"},
+       "SR12-A-prefix.obs",
        "SR12-A-prefix.TRV"},
   };
   const fs::path golden = kSource / "converter/files/tests/golden";

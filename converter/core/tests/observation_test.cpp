@@ -357,7 +357,7 @@ TEST(RecordLoop, WarningsAtTheirThresholds) {
 
 TEST(RecordLoop, SettingsDeletedAndUnknownRecordsBecomeRemarks) {
   LoopRun run;
-  run.options.Unit = "METERS";
+  run.options.Unit = DistanceUnit::kMeters;
   run.Run(R"(
 distance-unit
 angle-unit

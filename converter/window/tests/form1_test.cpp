@@ -558,7 +558,7 @@ TEST_F(Form1Convert, GivesTheSameFilesAsADirectRunWithTheSameOptions) {
     RunOptions options;
   };
   const Case cases[] = {
-      {"defaults", true, ControlId::EM1, "S", "*", ",", "", {false, "FEET", ",", "*", "S", "-A"}},
+      {"defaults", true, ControlId::EM1, "S", "*", ",", "", {.RunSuffix = "-A"}},
       {"trv metric",
        false,
        ControlId::EM2,
@@ -566,7 +566,12 @@ TEST_F(Form1Convert, GivesTheSameFilesAsADirectRunWithTheSameOptions) {
        "",
        ";",
        "-R2",
-       {true, "METERS", ";", "", "ST", "-R2"}},
+       {.TrvWanted = true,
+        .Unit = DistanceUnit::kMeters,
+        .CommentDelim = ";",
+        .CurveCode = "",
+        .PtPrefix = "ST",
+        .RunSuffix = "-R2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
