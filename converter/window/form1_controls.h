@@ -39,7 +39,9 @@ enum class ControlId {
   ComText1,
   PointGrid1,
   Command1,
-  Frame4,  // page "Help"
+  FindFeatures,  // "Find...": search and replace over descriptions and comments
+  FileOrder,     // "File Order": back from a sorted view
+  Frame4,        // page "Help"
   HelpText1,
 };
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::HelpText1) + 1;
@@ -62,19 +64,38 @@ enum class TextAlign { Left, Right, Centre };
 
 struct Twips {
   int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Twips&) const = default;
 };
 
+// How a control's edges follow the window when the user makes it larger than its
+// drawn size (it never gets smaller): each edge moves by this fraction of the extra
+// width (left, right) or the extra height (top, bottom).
+struct Follow {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+inline constexpr Follow kStay{};                           // keeps its place and size
+inline constexpr Follow kGrowWidth{0, 0, 1, 0};            // takes the extra width
+inline constexpr Follow kGrowBoth{0, 0, 1, 1};             // takes all the extra room
+inline constexpr Follow kFollowRight{1, 0, 1, 0};          // moves right, keeps its size
+inline constexpr Follow kFollowRightGrowDown{1, 0, 1, 1};  // beside a growing area
+inline constexpr Follow kFollowBottom{0, 1, 0, 1};         // moves down, keeps its size
+inline constexpr Follow kBelowCentred{0.5, 1, 0.5, 1};     // under a growing area, centred
+
 struct ControlEntry {
-  ControlId id;
-  std::string_view name;
-  ControlKind kind;
-  ControlId container;    // Form1 for the window's own controls (and for Form1 itself)
-  std::string_view text;  // caption or starting text; "&" marks the access key, "&&" is "&"
-  std::string_view tooltip;
-  Twips place;       // for Form1: its client area
+  ControlId id = ControlId::Form1;
+  std::string_view name = {};
+  ControlKind kind = ControlKind::Window;
+  ControlId container = ControlId::Form1;  // Form1 for the window's own controls (and itself)
+  std::string_view text = {};  // caption or starting text; "&" marks the access key, "&&" is "&"
+  std::string_view tooltip = {};
+  Twips place = {};  // for Form1: its client area
   bool set = false;  // option button selected, check box checked
   TextAlign align = TextAlign::Left;
   bool bold_larger = false;  // the Convert button's emphasised caption
+  Follow follow = kStay;     // see window/layout.h
+  // Another control whose left edge and width this one takes (the phase label lies
+  // across the progress bar); Form1 for none.
+  ControlId across = ControlId::Form1;
 };
 
 const std::array<ControlEntry, kControlCount>& Form1Controls();
@@ -87,19 +108,6 @@ bool TakesInput(ControlKind kind);
 // The controls' places are laid out for an 8.25 pt font; the Convert caption is 9.75 pt
 // bold, this much larger than the rest.
 inline constexpr double kConvertCaptionRatio = 9.75 / 8.25;
-
-// How a control follows the window when the user makes it larger than its starting
-// size (it never gets smaller): the tab strip, the pages, the grid and the help list
-// take the extra room, so the grid shows more rows; the buttons under the grid move
-// down with its bottom and stay centred under it. Flags of GrowOf().
-enum GrowFlags : unsigned {
-  kFixed = 0,
-  kGrowWidth = 1,     // the right edge moves with the window's
-  kGrowHeight = 2,    // the bottom edge moves with the window's
-  kFollowBottom = 4,  // moves down with the window's bottom edge
-  kKeepCentred = 8,   // moves right by half the extra width
-};
-unsigned GrowOf(ControlId id);
 
 // The access key (Alt+letter) of a text box that has no caption of its own to carry
 // one; its tooltip names the key. 0 for every other control.

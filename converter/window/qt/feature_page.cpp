@@ -30,14 +30,6 @@ std::string FromQt(const QString& text) { return ToWindows1252(text); }
 int TableRow(int grid_row) { return grid_row - 1; }
 int GridRow(int table_row) { return table_row + 1; }
 
-// Twips of the added buttons on the page: in the row of "Done" (1800, 3720, 1095,
-// 375), one on each side of it, as large as it is.
-struct ButtonPlace {
-  int left, top, width, height;
-};
-constexpr ButtonPlace kFindPlace = {480, 3720, 1095, 375};
-constexpr ButtonPlace kFileOrderPlace = {3120, 3720, 1095, 375};
-
 }  // namespace
 
 FindReplaceDialog::FindReplaceDialog(Form1& form, QWidget* parent)
@@ -98,19 +90,15 @@ void FindReplaceDialog::ReplaceAll() {
 }
 
 FeaturePage::FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineEdit* grid_text,
-                         QLineEdit* com_text, QPushButton* done)
+                         QLineEdit* com_text, QPushButton* done, QPushButton* find,
+                         QPushButton* file_order)
     : QObject(frame),
       form_(form),
       table_(new QTableWidget(0, FeatureEditor::kColumns, grid_area)),
-      find_button_(new QPushButton(QStringLiteral("&Find..."), frame)),
-      file_order_button_(new QPushButton(QStringLiteral("File &Order"), frame)),
+      find_button_(find),
+      file_order_button_(file_order),
       find_dialog_(new FindReplaceDialog(form, frame->window())) {
   table_->setObjectName(QStringLiteral("PointGridTable"));
-  find_button_->setObjectName(QStringLiteral("FindFeatures"));
-  find_button_->setToolTip(QStringLiteral("Find and replace in descriptions and comments"));
-  file_order_button_->setObjectName(QStringLiteral("FileOrder"));
-  file_order_button_->setToolTip(
-      QStringLiteral("Show the points in the order of the file (click a heading to sort)"));
 
   auto* layout = new QVBoxLayout(grid_area);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -272,21 +260,6 @@ void FeaturePage::SetInputEnabled(bool enabled) {
   find_dialog_->setEnabled(enabled);
 }
 
-void FeaturePage::Place(double pixels_per_twip, QSize extra) {
-  auto px = [pixels_per_twip](int twips) {
-    return static_cast<int>(std::lround(twips * pixels_per_twip));
-  };
-  // Wider than its twips only when its caption would not fit, keeping its centre.
-  auto place = [&px, extra](QWidget* widget, ButtonPlace t) {
-    const int left = px(t.left), top = px(t.top);
-    const int width = px(t.left + t.width) - left;
-    const int needed = std::max(width, widget->sizeHint().width());
-    widget->setGeometry(left - (needed - width) / 2 + extra.width() / 2, top + extra.height(),
-                        needed, px(t.top + t.height) - top);
-  };
-  place(find_button_, kFindPlace);
-  place(file_order_button_, kFileOrderPlace);
-  SizeColumnsToHeadings();
-}
+void FeaturePage::Place() { SizeColumnsToHeadings(); }
 
 }  // namespace polnex::shell

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QObject>
-#include <QSize>
 
 #include "window/feature_editor.h"
 
@@ -52,19 +51,17 @@ class FindReplaceDialog final : public QDialog {
 
 class FeaturePage final : public QObject {
  public:
-  // `frame` is the page, `grid_area` the grid's place on it; the boxes and "Done" are
-  // the page's own controls.
+  // `frame` is the page, `grid_area` the grid's place on it; the boxes and the
+  // buttons are the page's controls, placed by the window.
   FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineEdit* grid_text,
-              QLineEdit* com_text, QPushButton* done);
+              QLineEdit* com_text, QPushButton* done, QPushButton* find, QPushButton* file_order);
 
   // Every row again, or one row's cells; the grid's current row is marked either way.
   void ShowGrid(const FeatureEditor& grid);
   void ShowRow(const FeatureEditor& grid, int row);
 
-  // Places the page's added buttons at their twips, as the window places its controls;
-  // `extra` is how much larger than its starting size the window is, and the buttons
-  // follow "Done" down and stay centred as it does.
-  void Place(double pixels_per_twip, QSize extra);
+  // Fits the columns to the grid's width, after the window placed the page.
+  void Place();
   // While a conversion runs nothing here takes input either, the find dialog included.
   void SetInputEnabled(bool enabled);
 

@@ -115,7 +115,9 @@ MainWindow::MainWindow(Form1::Environment environment, const Clock* clock, QWidg
   feature_page_ = new FeaturePage(form_, Widget(ControlId::Frame3), Widget(ControlId::PointGrid1),
                                   static_cast<QLineEdit*>(Widget(ControlId::GridText1)),
                                   static_cast<QLineEdit*>(Widget(ControlId::ComText1)),
-                                  static_cast<QPushButton*>(Widget(ControlId::Command1)));
+                                  static_cast<QPushButton*>(Widget(ControlId::Command1)),
+                                  static_cast<QPushButton*>(Widget(ControlId::FindFeatures)),
+                                  static_cast<QPushButton*>(Widget(ControlId::FileOrder)));
   ApplyLayout();
   ConnectEvents();
   SetTabOrder();
@@ -250,34 +252,30 @@ void MainWindow::ConnectEvents() {
   });
 }
 
-// The smallest scale at which every text fits its control. The table's twips are
-// kept in proportion; only their worth in pixels follows the font.
-double MainWindow::ScaleForTexts() const {
-  double scale = 1.0 / 15.0;  // 96 pixels an inch
-  auto need = [&scale](int pixels, int twips) {
-    if (twips > 0) scale = std::max(scale, (pixels + 1.0) / twips);
-  };
-
+// What each control's texts need in pixels at its font, for the layout's scale.
+TextNeeds MainWindow::MeasureTexts() const {
+  TextNeeds needs{};
   for (const ControlEntry& control : Form1Controls()) {
     QWidget* widget = Widget(control.id);
     const QFontMetrics metrics(widget->font());
+    int widest = 0;
+    for (std::string_view text : TextsToFit(control.id)) {
+      widest = std::max(widest, metrics.horizontalAdvance(ToQt(control.id, text)));
+    }
+    PixelSize& need = needs[static_cast<std::size_t>(control.id)];
     switch (control.kind) {
-      case ControlKind::Label:
-        if (control.id == ControlId::Plabel) {
-          // The phase label spans the progress bar below it.
-          need(widget->sizeHint().height(), control.place.height);
-          for (std::string_view phase : kPhaseTexts) {
-            need(metrics.horizontalAdvance(ToQt(phase)) + 4,
-                 Entry(ControlId::ProgressBar).place.width);
-          }
-          break;
-        }
-        [[fallthrough]];
+      case ControlKind::Label: {
+        // The label's own frame and margins around the widest text it shows.
+        auto* label = static_cast<QLabel*>(widget);
+        const int chrome =
+            std::max(label->sizeHint().width() - metrics.horizontalAdvance(label->text()), 0);
+        need = {widest + chrome + 4, label->sizeHint().height()};
+        break;
+      }
       case ControlKind::PushButton:
       case ControlKind::OptionButton:
       case ControlKind::CheckBox:
-        need(widget->sizeHint().width(), control.place.width);
-        need(widget->sizeHint().height(), control.place.height);
+        need = {widget->sizeHint().width(), widget->sizeHint().height()};
         break;
       case ControlKind::TextBox: {
         // A line edit's size hint is 17 characters wide; what it needs is its text
@@ -285,37 +283,24 @@ double MainWindow::ScaleForTexts() const {
         const QSize hint = widget->sizeHint();
         const int margins = hint.width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
         const int text = metrics.horizontalAdvance(static_cast<QLineEdit*>(widget)->text());
-        need(std::max(text + margins + 1, widget->minimumSizeHint().width()), control.place.width);
-        need(hint.height(), control.place.height);
+        need = {std::max(text + margins + 1, widget->minimumSizeHint().width()), hint.height()};
         break;
       }
       case ControlKind::Frame:
-        if (!control.text.empty()) {
-          need(metrics.horizontalAdvance(ToQt(control.text)) + 24, control.place.width);
-        }
+        if (!control.text.empty()) need.width = widest + 24;
         break;
       case ControlKind::TabStrip: {
-        // The tabs must stay above the highest page frame.
         const QSize tabs = TabStrip()->tabBar()->sizeHint();
-        need(tabs.width(), control.place.width);
-        int first_page_top = control.place.height;
-        for (int page = 1; page <= kPageCount; ++page) {
-          first_page_top = std::min(first_page_top, Entry(PageFrame(page)).place.top);
-        }
-        need(tabs.height(), first_page_top - control.place.top);
+        need = {tabs.width(), tabs.height()};
         break;
       }
       case ControlKind::ListBox: {
         // The help lines are read without scrolling sideways.
         auto* list = static_cast<QListWidget*>(widget);
-        int widest = 0;
-        for (std::string_view line : HelpLines()) {
-          widest = std::max(widest, metrics.horizontalAdvance(ToQt(line)));
-        }
         const int chrome = 2 * list->frameWidth() +
                            list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
                            12;
-        need(widest + chrome, control.place.width);
+        need.width = widest + chrome;
         break;
       }
       case ControlKind::Window:
@@ -323,26 +308,14 @@ double MainWindow::ScaleForTexts() const {
       case ControlKind::Grid: break;
     }
   }
-  return scale;
-}
-
-// The control's place at the window's starting size.
-QRect MainWindow::Place(const ControlEntry& control) const {
-  Twips t = control.place;
-  if (control.id == ControlId::Plabel) {
-    const Twips bar = Entry(ControlId::ProgressBar).place;
-    t.left = bar.left;
-    t.width = bar.width;
-  }
-  auto px = [this](int twips) { return static_cast<int>(std::lround(twips * pixels_per_twip_)); };
-  const int left = px(t.left), top = px(t.top);
-  return QRect(left, top, px(t.left + t.width) - left, px(t.top + t.height) - top);
+  return needs;
 }
 
 void MainWindow::ApplyLayout() {
   Widget(ControlId::Convert)->setFont(ConvertFont(font()));
-  pixels_per_twip_ = ScaleForTexts();
-  default_size_ = Place(Entry(ControlId::Form1)).size();
+  layout_ = WindowLayout(ScaleForTexts(MeasureTexts(), 1.0 / 15.0));  // 96 pixels an inch
+  const PixelSize drawn = layout_.Drawn();
+  default_size_ = QSize(drawn.width, drawn.height);
   setMinimumSize(default_size_);
   // The starting size is the drawn one; a window the user made larger stays so.
   resize(sized_ ? size().expandedTo(default_size_) : default_size_);
@@ -351,30 +324,13 @@ void MainWindow::ApplyLayout() {
 }
 
 void MainWindow::PlaceControls() {
-  const QSize extra = (size() - default_size_).expandedTo(QSize(0, 0));
+  const PixelSize client{width(), height()};
   for (const ControlEntry& control : Form1Controls()) {
     if (control.kind == ControlKind::Window) continue;
-    QRect place = Place(control);
-    const unsigned grow = GrowOf(control.id);
-    if (grow & kGrowWidth) place.setWidth(place.width() + extra.width());
-    if (grow & kGrowHeight) place.setHeight(place.height() + extra.height());
-    if (grow & kFollowBottom) place.translate(0, extra.height());
-    if (grow & kKeepCentred) place.translate(extra.width() / 2, 0);
-    Widget(control.id)->setGeometry(place);
+    const PixelRect r = layout_.Place(control.id, client);
+    Widget(control.id)->setGeometry(r.left, r.top, r.width, r.height);
   }
-  // A label beside a lower text box keeps its text on the box's line.
-  for (const ControlEntry& label : Form1Controls()) {
-    if (label.kind != ControlKind::Label) continue;
-    int bottom_margin = 0;
-    for (const ControlEntry& box : Form1Controls()) {
-      if (box.kind == ControlKind::TextBox && box.container == label.container &&
-          box.place.top == label.place.top && box.place.height < label.place.height) {
-        bottom_margin = Widget(label.id)->height() - Widget(box.id)->height();
-      }
-    }
-    Widget(label.id)->setContentsMargins(0, 0, 0, bottom_margin);
-  }
-  if (feature_page_) feature_page_->Place(pixels_per_twip_, extra);
+  if (feature_page_) feature_page_->Place();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

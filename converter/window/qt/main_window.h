@@ -7,6 +7,7 @@
 #include <array>
 
 #include "window/form1.h"
+#include "window/layout.h"
 
 class QMimeData;
 class QTabWidget;
@@ -26,7 +27,7 @@ class MainWindow final : public QWidget, public Form1View {
   // The grid, the find dialog and the sort controls of the "Edit Features" page.
   FeaturePage* Features() const { return feature_page_; }
   // Pixels (device-independent) a twip is worth at the current font.
-  double PixelsPerTwip() const { return pixels_per_twip_; }
+  double PixelsPerTwip() const { return layout_.PixelsPerTwip(); }
 
   // Form1View.
   std::string Text(ControlId control) const override;
@@ -58,14 +59,13 @@ class MainWindow final : public QWidget, public Form1View {
   void SetTabOrder();
   void ApplyLayout();
   void PlaceControls();
-  double ScaleForTexts() const;
-  QRect Place(const ControlEntry& control) const;
+  TextNeeds MeasureTexts() const;
   // The one local file of a drag, or an empty text.
   static QString DraggedFile(const QMimeData* data);
 
   std::array<QWidget*, kControlCount> widgets_{};
   FeaturePage* feature_page_ = nullptr;
-  double pixels_per_twip_ = 1.0 / 15.0;
+  WindowLayout layout_{1.0 / 15.0};
   QSize default_size_;        // the window at its twips: the smallest it gets
   bool sized_ = false;        // the window has had its first size
   bool marking_tab_ = false;  // ShowPage marks the tab: not the user's click

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "window/form1.h"
+#include "window/win32/main_window.h"
 
 namespace polnex::shell {
 
@@ -17,26 +18,6 @@ constexpr UINT_PTR kGridSubclass = 2;
 // header: the spare row 1 is the list's first item.
 int ItemOf(int grid_row) { return grid_row - 1; }
 int GridRow(int item) { return item + 1; }
-
-// The added buttons on the page sit in the row of "Done", one on each side of it, as
-// large as it is: only their left edges (twips) are their own.
-constexpr int kFindLeft = 480;
-constexpr int kFileOrderLeft = 3120;
-
-Twips BesideDone(int left) {
-  Twips place = Entry(ControlId::Command1).place;
-  place.left = left;
-  return place;
-}
-
-HWND AddButton(HWND frame, const char* caption, int id, HFONT font) {
-  HWND button = CreateWindowExA(
-      0, "BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, 0, 10,
-      10, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)), nullptr);
-  SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return button;
-}
 
 int ItemCount(HWND grid) { return static_cast<int>(SendMessageA(grid, LVM_GETITEMCOUNT, 0, 0)); }
 
@@ -62,12 +43,12 @@ std::string Cell(HWND grid, int item, int column) {
 
 }  // namespace
 
-FeaturePage::FeaturePage(Form1& form, HWND owner, HWND frame, HWND grid, HFONT font)
+FeaturePage::FeaturePage(Form1& form, HWND owner, HWND grid, HWND find, HWND file_order)
     : form_(form),
       owner_(owner),
       grid_(grid),
-      find_button_(AddButton(frame, "&Find...", kFindButtonId, font)),
-      file_order_button_(AddButton(frame, "File &Order", kFileOrderButtonId, font)),
+      find_button_(find),
+      file_order_button_(file_order),
       find_message_(RegisterWindowMessageA(FINDMSGSTRINGA)) {
   SendMessageA(grid_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -152,11 +133,11 @@ bool FeaturePage::OnNotify(const NMHDR& header, LRESULT& result) {
 }
 
 bool FeaturePage::OnCommand(int id) {
-  if (id == kFindButtonId) {
+  if (id == ControlNumber(ControlId::FindFeatures)) {
     OpenFindDialog();
     return true;
   }
-  if (id == kFileOrderButtonId) {
+  if (id == ControlNumber(ControlId::FileOrder)) {
     form_.ShowFileOrder();
     return true;
   }
@@ -291,34 +272,7 @@ void FeaturePage::ShowRow(const FeatureEditor& grid, int row) {
   showing_ = false;
 }
 
-void FeaturePage::Place(double pixels_per_twip, HFONT font, SIZE extra) {
-  auto px = [pixels_per_twip](int twips) {
-    return static_cast<int>(std::lround(twips * pixels_per_twip));
-  };
-  // Wider than its twips only when its caption would not fit, keeping its centre.
-  auto place = [&px, font, extra](HWND button, Twips t) {
-    HDC dc = GetDC(button);
-    HGDIOBJ old = SelectObject(dc, font);
-    char caption[64] = {};
-    GetWindowTextA(button, caption, sizeof(caption));
-    RECT box{0, 0, 0, 0};
-    DrawTextA(dc, caption, -1, &box, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(button, dc);
-    SIZE ideal{0, 0};
-    if (!SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)))
-      ideal = {0, 0};
-    const int left = px(t.left), top = px(t.top);
-    const int width = px(t.left + t.width) - left;
-    const int needed = std::max(
-        {width, static_cast<int>(ideal.cx), static_cast<int>(box.right + 2 * (box.bottom))});
-    SetWindowPos(button, nullptr, left - (needed - width) / 2 + extra.cx / 2, top + extra.cy,
-                 needed, px(t.top + t.height) - top, SWP_NOZORDER | SWP_NOACTIVATE);
-  };
-  place(find_button_, BesideDone(kFindLeft));
-  place(file_order_button_, BesideDone(kFileOrderLeft));
-  SizeColumnsToHeadings();
-}
+void FeaturePage::Place() { SizeColumnsToHeadings(); }
 
 void FeaturePage::SetEnabled(bool enabled) {
   EnableWindow(find_button_, enabled);

@@ -19,23 +19,19 @@ namespace polnex::shell {
 
 class Form1;
 
-// Control ids of the page's two added buttons.
-inline constexpr int kFindButtonId = 900;
-inline constexpr int kFileOrderButtonId = 901;
-
 class FeaturePage {
  public:
-  // `frame` is the page's container, `grid` the list view in the grid's place.
-  FeaturePage(Form1& form, HWND owner, HWND frame, HWND grid, HFONT font);
+  // `grid` is the list view in the grid's place, `find` and `file_order` the page's
+  // two added buttons; the window places them all.
+  FeaturePage(Form1& form, HWND owner, HWND grid, HWND find, HWND file_order);
   FeaturePage(const FeaturePage&) = delete;
   FeaturePage& operator=(const FeaturePage&) = delete;
 
   void ShowGrid(const FeatureEditor& grid);
   void ShowRow(const FeatureEditor& grid, int row);
 
-  // Places the added buttons and sizes the columns; `extra` is the room a larger
-  // window gives (the buttons follow "Done": down with the grid, centred under it).
-  void Place(double pixels_per_twip, HFONT font, SIZE extra);
+  // Fits the columns to the grid's width, after the window placed the page.
+  void Place();
   void SetEnabled(bool enabled);
 
   // The grid's notifications and the two buttons; true when handled.

@@ -161,7 +161,6 @@ MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const
     : instance_(instance), form_(*this, std::move(environment), clock) {
   RegisterClasses(instance_);
   dpi_ = ScreenDpi();
-  pixels_per_twip_ = dpi_ / 1440.0;
   font_ = DialogFont(dpi_, 1.0, false);
   convert_font_ = DialogFont(dpi_, kConvertCaptionRatio, true);
 
@@ -175,8 +174,9 @@ MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const
   controls_[static_cast<std::size_t>(ControlId::Form1)] = hwnd_;
 
   BuildControls();
-  feature_page_ = std::make_unique<FeaturePage>(form_, hwnd_, Control(ControlId::Frame3),
-                                                Control(ControlId::PointGrid1), font_);
+  feature_page_ = std::make_unique<FeaturePage>(form_, hwnd_, Control(ControlId::PointGrid1),
+                                                Control(ControlId::FindFeatures),
+                                                Control(ControlId::FileOrder));
   AddTooltips();
   ApplyLayout();
   DragAcceptFiles(hwnd_, TRUE);
@@ -329,66 +329,31 @@ void MainWindow::AddTooltips() {
   for (const ControlEntry& control : Form1Controls()) {
     if (!control.tooltip.empty()) add(Control(control.id), std::string(control.tooltip));
   }
-  add(feature_page_->FindButton(), "Find and replace in descriptions and comments");
-  add(feature_page_->FileOrderButton(),
-      "Show the points in the order of the file (click a heading to sort)");
 }
 
-int MainWindow::Px(int twips) const {
-  return static_cast<int>(std::lround(twips * pixels_per_twip_));
-}
-
-RECT MainWindow::Place(const ControlEntry& control) const {
-  Twips t = control.place;
-  if (control.id == ControlId::Plabel) {
-    // The phase label spans the progress bar below it.
-    const Twips bar = Entry(ControlId::ProgressBar).place;
-    t.left = bar.left;
-    t.width = bar.width;
-  }
-  if (control.kind == ControlKind::Label) {
-    // A label beside a lower text box keeps its text on the box's line.
-    for (const ControlEntry& box : Form1Controls()) {
-      if (box.kind == ControlKind::TextBox && box.container == control.container &&
-          box.place.top == t.top && box.place.height < t.height) {
-        t.height = box.place.height;
-      }
-    }
-  }
-  return {Px(t.left), Px(t.top), Px(t.left + t.width), Px(t.top + t.height)};
-}
-
-// The smallest scale at which every text fits its control, and never below the
-// display's own (1440 twips to the inch). The twips stay in proportion.
-double MainWindow::ScaleForTexts() const {
-  double scale = dpi_ / 1440.0;
-  auto need = [&scale](long pixels, int twips) {
-    if (twips > 0) scale = std::max(scale, (pixels + 1.0) / twips);
-  };
+// What each control's texts need in pixels in its font, for the layout's scale.
+TextNeeds MainWindow::MeasureTexts() const {
+  TextNeeds needs{};
   auto dip = [this](int pixels_at_96) { return MulDiv(pixels_at_96, dpi_, 96); };
-
   for (const ControlEntry& control : Form1Controls()) {
     HWND hwnd = Control(control.id);
     HFONT font = control.bold_larger ? convert_font_ : font_;
+    const bool prefix = control.kind != ControlKind::Label && control.kind != ControlKind::ListBox;
+    SIZE text{0, 0};
+    for (std::string_view shown : TextsToFit(control.id)) {
+      const SIZE size = TextSize(hwnd, font, shown, prefix);
+      text.cx = std::max(text.cx, size.cx);
+      text.cy = std::max(text.cy, size.cy);
+    }
+    PixelSize& need = needs[static_cast<std::size_t>(control.id)];
     switch (control.kind) {
-      case ControlKind::Label: {
-        if (control.id == ControlId::Plabel) {
-          for (std::string_view phase : kPhaseTexts) {
-            need(TextSize(hwnd, font, phase, false).cx + dip(4),
-                 Entry(ControlId::ProgressBar).place.width);
-          }
-          need(TextSize(hwnd, font, "Xg", false).cy, control.place.height);
-          break;
-        }
-        const SIZE size = TextSize(hwnd, font, control.text, false);
-        need(size.cx + dip(2), control.place.width);
-        need(size.cy, control.place.height);
+      case ControlKind::Label:
+        need = {static_cast<int>(text.cx) + dip(4),
+                static_cast<int>(TextSize(hwnd, font, "Xg", false).cy)};
         break;
-      }
       case ControlKind::PushButton:
       case ControlKind::OptionButton:
       case ControlKind::CheckBox: {
-        const SIZE text = TextSize(hwnd, font, control.text, true);
         SIZE ideal{0, 0};
         if (!SendMessageA(hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)))
           ideal = {0, 0};
@@ -400,58 +365,51 @@ double MainWindow::ScaleForTexts() const {
           width = GetSystemMetrics(SM_CXMENUCHECK) + dip(6) + text.cx + dip(2);
           height = std::max<long>(text.cy, GetSystemMetrics(SM_CYMENUCHECK)) + dip(2);
         }
-        need(std::max<long>(width, ideal.cx), control.place.width);
-        need(std::max<long>(height, ideal.cy), control.place.height);
+        need = {static_cast<int>(std::max<long>(width, ideal.cx)),
+                static_cast<int>(std::max<long>(height, ideal.cy))};
         break;
       }
       case ControlKind::TextBox: {
-        const SIZE text = TextSize(hwnd, font, WindowText(hwnd), false);
+        const SIZE shown = TextSize(hwnd, font, WindowText(hwnd), false);
         const LRESULT margins = SendMessageA(hwnd, EM_GETMARGINS, 0, 0);
         const int chrome =
             2 * GetSystemMetrics(SM_CXEDGE) + LOWORD(margins) + HIWORD(margins) + dip(2);
-        need(text.cx + chrome, control.place.width);
-        need(text.cy + 2 * GetSystemMetrics(SM_CYEDGE) + dip(2), control.place.height);
+        need = {static_cast<int>(shown.cx) + chrome,
+                static_cast<int>(shown.cy) + 2 * GetSystemMetrics(SM_CYEDGE) + dip(2)};
         break;
       }
       case ControlKind::Frame:
-        if (!control.text.empty())
-          need(TextSize(hwnd, font, control.text, true).cx + dip(24), control.place.width);
+        if (!control.text.empty()) need.width = static_cast<int>(text.cx) + dip(24);
         break;
       case ControlKind::TabStrip: {
-        // The tabs must fit the strip's width and stay above the highest page frame.
+        // The row of tabs: as wide as its last tab reaches, as high as the tabs.
         RECT last{};
         SendMessageA(hwnd, TCM_GETITEMRECT, kTabCaptions.size() - 1,
                      reinterpret_cast<LPARAM>(&last));
-        need(last.right + dip(4), control.place.width);
-        int first_page_top = control.place.height;
-        for (int page = 1; page <= kPageCount; ++page) {
-          first_page_top = std::min(first_page_top, Entry(PageFrame(page)).place.top);
-        }
-        need(last.bottom + dip(2), first_page_top - control.place.top);
+        need = {static_cast<int>(last.right) + dip(4), static_cast<int>(last.bottom) + dip(2)};
         break;
       }
-      case ControlKind::ListBox: {
+      case ControlKind::ListBox:
         // The help lines are read without scrolling sideways.
-        need(WidestHelpLine(hwnd, font) + GetSystemMetrics(SM_CXVSCROLL) +
-                 2 * GetSystemMetrics(SM_CXEDGE) + dip(8),
-             control.place.width);
+        need.width = static_cast<int>(text.cx) + GetSystemMetrics(SM_CXVSCROLL) +
+                     2 * GetSystemMetrics(SM_CXEDGE) + dip(8);
         break;
-      }
       case ControlKind::Window:
       case ControlKind::ProgressBar:
       case ControlKind::Grid: break;
     }
   }
-  return scale;
+  return needs;
 }
 
 void MainWindow::ApplyLayout() {
-  pixels_per_twip_ = ScaleForTexts();
-  const RECT client = Place(Entry(ControlId::Form1));
-  RECT outer{0, 0, client.right - client.left, client.bottom - client.top};
+  // Never below the display's own scale: 1440 twips to the inch.
+  layout_ = WindowLayout(ScaleForTexts(MeasureTexts(), dpi_ / 1440.0));
+  const PixelSize drawn = layout_.Drawn();
+  RECT outer{0, 0, drawn.width, drawn.height};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
-  default_client_ = {client.right - client.left, client.bottom - client.top};
+  default_client_ = {drawn.width, drawn.height};
   default_outer_ = {outer.right - outer.left, outer.bottom - outer.top};
   // The help list needs no sideways scrolling; its extent says so to the list box.
   HWND help = Control(ControlId::HelpText1);
@@ -463,38 +421,30 @@ void MainWindow::ApplyLayout() {
   PlaceControls();
 }
 
-// The controls at their twips; a window the user made larger than its starting size
-// gives its extra room to the controls that grow with it.
+// The controls where the layout puts them for the client area's present size.
 void MainWindow::PlaceControls() {
   RECT now{};
   GetClientRect(hwnd_, &now);
-  const SIZE extra{std::max<LONG>(now.right - default_client_.cx, 0),
-                   std::max<LONG>(now.bottom - default_client_.cy, 0)};
+  const PixelSize client{static_cast<int>(now.right), static_cast<int>(now.bottom)};
   HDWP moves = BeginDeferWindowPos(static_cast<int>(kControlCount));
   for (const ControlEntry& control : Form1Controls()) {
     if (control.kind == ControlKind::Window) continue;
-    RECT r = Place(control);
-    const unsigned grow = GrowOf(control.id);
-    if (grow & kGrowWidth) r.right += extra.cx;
-    if (grow & kGrowHeight) r.bottom += extra.cy;
-    if (grow & kFollowBottom) OffsetRect(&r, 0, extra.cy);
-    if (grow & kKeepCentred) OffsetRect(&r, extra.cx / 2, 0);
+    const PixelRect r = layout_.Place(control.id, client);
     HWND hwnd = Control(control.id);
     // Controls of one parent move together; a frame's own controls are another set.
     if (GetParent(hwnd) == hwnd_ && moves) {
-      moves = DeferWindowPos(moves, hwnd, nullptr, r.left, r.top, r.right - r.left,
-                             r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      moves = DeferWindowPos(moves, hwnd, nullptr, r.left, r.top, r.width, r.height,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-      SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (control.kind == ControlKind::Frame) {
-      SetWindowPos(frame_borders_[static_cast<std::size_t>(control.id)], nullptr, 0, 0,
-                   r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(frame_borders_[static_cast<std::size_t>(control.id)], nullptr, 0, 0, r.width,
+                   r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   if (moves) EndDeferWindowPos(moves);
-  feature_page_->Place(pixels_per_twip_, font_, extra);
+  feature_page_->Place();
 }
 
 int MainWindow::RunMessageLoop() {

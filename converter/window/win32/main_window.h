@@ -15,6 +15,7 @@
 #include <string>
 
 #include "window/form1.h"
+#include "window/layout.h"
 
 namespace polnex::shell {
 
@@ -37,7 +38,7 @@ class MainWindow final : public Form1View {
   HWND Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
   FeaturePage& Features() { return *feature_page_; }
   // Pixels a twip is worth on this display with this font.
-  double PixelsPerTwip() const { return pixels_per_twip_; }
+  double PixelsPerTwip() const { return layout_.PixelsPerTwip(); }
   int Dpi() const { return dpi_; }
 
   // Runs the window's messages until it is closed (the program's message loop).
@@ -72,9 +73,7 @@ class MainWindow final : public Form1View {
   void AddTooltips();
   void ApplyLayout();
   void PlaceControls();
-  double ScaleForTexts() const;
-  RECT Place(const ControlEntry& control) const;
-  int Px(int twips) const;
+  TextNeeds MeasureTexts() const;
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
@@ -84,7 +83,7 @@ class MainWindow final : public Form1View {
   HFONT font_ = nullptr;                             // the dialog font at this DPI
   HFONT convert_font_ = nullptr;                     // the Convert button's larger bold caption
   int dpi_ = 96;
-  double pixels_per_twip_ = 1.0 / 15.0;
+  WindowLayout layout_{1.0 / 15.0};
   int page_ = 1;
   SIZE default_client_{0, 0};  // the drawn size of the client area, and of the window
   SIZE default_outer_{0, 0};

@@ -32,6 +32,7 @@
 
 #include "window/form1_controls.h"
 #include "window/help_text.h"
+#include "window/layout.h"
 #include "window/qt/main_window.h"
 
 #include "qt_dialogs.h"
@@ -286,7 +287,9 @@ class MainWindowTest : public QObject {
     QVERIFY(scale >= 1.0 / 15.0);
     auto px = [scale](int twips) { return static_cast<int>(std::lround(twips * scale)); };
     for (const auto& control : polnex::shell::Form1Controls()) {
-      const polnex::shell::Twips t = control.place;
+      // The place after the layout's rules (the phase label across the bar, a label
+      // on its box's line).
+      const polnex::shell::Twips t = polnex::shell::LaidOutTwips(control.id);
       if (control.id == ControlId::Form1) {
         QCOMPARE(window->size(), QSize(px(t.width), px(t.height)));
         continue;
@@ -294,7 +297,6 @@ class MainWindowTest : public QObject {
       const QRect got = window->Widget(control.id)->geometry();
       QCOMPARE(got.top(), px(t.top));
       QCOMPARE(got.bottom() + 1, px(t.top + t.height));
-      if (control.id == ControlId::Plabel) continue;  // spans the progress bar below it
       QCOMPARE(got.left(), px(t.left));
       QCOMPARE(got.right() + 1, px(t.left + t.width));
     }

@@ -448,13 +448,13 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   Check(SendMessageA(user.Control(ControlId::OptionOBS), BM_GETCHECK, 0, 0) == BST_UNCHECKED,
         "OBS Only cleared");
 
-  // Tooltips on the controls that have one, and on the two added buttons.
+  // Tooltips on the controls that have one.
   HWND tips = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr);
   while (tips &&
          GetWindow(tips, GW_OWNER) != GetAncestor(user.Control(ControlId::Convert), GA_ROOT)) {
     tips = FindWindowExA(nullptr, tips, TOOLTIPS_CLASSA, nullptr);
   }
-  int with_tooltip = 2;
+  int with_tooltip = 0;
   for (const auto& control : polnex::shell::Form1Controls())
     with_tooltip += control.tooltip.empty() ? 0 : 1;
   Check(tips && SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0) == with_tooltip,
@@ -579,7 +579,7 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   CheckEq(firsts[2], first_in_file, "the third click shows the file's order again");
 
   // Find: the system's Find/Replace dialog finds a description and chooses its row.
-  user.Click(user.ById(GetAncestor(grid, GA_PARENT), polnex::shell::kFindButtonId));
+  user.Click(user.Control(ControlId::FindFeatures));
   HWND find = nullptr;
   Check(WaitFor([&] { return (find = user.Dialog("Replace")) != nullptr; }),
         "Find... opens the Find/Replace dialog");
