@@ -39,7 +39,7 @@ if(POLNEX_WITH_TESTS)
   polnex_gcc12_without(restrict converter/cli/tests
     cli_run_test.cpp cli_batch_run_test.cpp convert_faults_test.cpp)
   polnex_gcc12_without(restrict converter/window/tests form1_test.cpp)
-  polnex_gcc12_without(restrict converter/core/bench engine_bench.cpp)
+  polnex_gcc12_without(restrict converter/files/bench engine_bench.cpp)
   # Raw records appended to a byte vector.
   polnex_gcc12_without(stringop-overflow converter/formats/tests raw_file_test.cpp)
 endif()

@@ -26,7 +26,7 @@ else
   trap 'rm -rf "$dir"' EXIT
 fi
 convert=$build/converter/cli/polnex-convert
-"$build/converter/core/bench/make_bench_job" "$dir"
+"$build/converter/files/bench/make_bench_job" "$dir"
 
 now() { date +%s.%N; }
 times_convert=
