@@ -1,8 +1,13 @@
 #pragma once
-// The large generated job of the benchmarks: a million raw records (setups,
+// The large generated jobs of the benchmarks: a million raw records (setups,
 // backsights, traverse shots, sideshots, a few notes and settings) against a hundred
 // thousand point features, some with second features, comments, curve and tape
-// markers. The same bytes every time.
+// markers. The same bytes every time, in two shapes:
+//   kOnePerPoint  every point number has one entry of its own (numbers 1 to 90,910,
+//                 of which the records reach those up to 65,535);
+//   kReused       a re-surveyed job: the data collector's 16-bit numbers came round
+//                 again, and the point-feature file holds the same 5,000 numbers from
+//                 twenty visits, so every shot matches twenty entries (the last wins).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +18,19 @@ namespace polnex::bench {
 
 inline constexpr std::size_t kRecords = 1'000'000;
 inline constexpr std::size_t kFeatures = 100'000;
+
+enum class Shape { kOnePerPoint = 0, kReused = 1 };
+
+// The highest point number the records shoot (they count 1, 2, ... and come round) and
+// the numbers the point-feature file holds.
+inline constexpr std::uint32_t kRawPointsOnePerPoint = 65'535;
+inline constexpr std::uint32_t kReusedPoints = 5'000;
+inline std::uint32_t RawPoints(Shape shape) {
+  return shape == Shape::kReused ? kReusedPoints : kRawPointsOnePerPoint;
+}
+
+// The file names of a shape's job, as make_bench_job writes them.
+inline const char* JobName(Shape shape) { return shape == Shape::kReused ? "REUSED" : "BENCH"; }
 
 // A fixed pseudo-random sequence, so every run converts the same job.
 class Numbers {
@@ -51,14 +69,16 @@ inline std::uint32_t Angle(Numbers& n, std::uint32_t min_degrees, std::uint32_t 
   return (min_degrees + n.Next(degree_span)) * 100000 + n.Next(60) * 1000 + n.Next(600);
 }
 
-inline std::vector<std::uint8_t> GenerateRawFile(std::size_t records) {
+inline std::vector<std::uint8_t> GenerateRawFile(std::size_t records,
+                                                 Shape shape = Shape::kOnePerPoint) {
+  const std::uint32_t highest = RawPoints(shape);
   std::vector<std::uint8_t> raw;
   raw.reserve(records * 18);
   Numbers n;
   std::uint32_t next_point = 1;
   auto point = [&] {
     const std::uint32_t p = next_point;
-    next_point = next_point % 65535 + 1;
+    next_point = next_point % highest + 1;
     return p;
   };
   std::uint32_t station = 1, backsight = 2;
@@ -81,18 +101,20 @@ inline std::vector<std::uint8_t> GenerateRawFile(std::size_t records) {
   return raw;
 }
 
-// Point features as the point-feature file holds them: every point once, every tenth
-// with a second feature, every 50th taped, curve points, comments, a few chains.
-inline std::string GenerateFeatureFile(std::size_t entries) {
+// Point features as the point-feature file holds them: every point once (of each
+// visit), every tenth with a second feature, every 50th taped, curve points,
+// comments, a few chains.
+inline std::string GenerateFeatureFile(std::size_t entries, Shape shape = Shape::kOnePerPoint) {
   static const char* const kDescriptions[] = {"EP", "TREE", "CL*", "-CURB+*", "BLDG", "EP"};
   std::string pf;
   std::size_t count = 0;
-  for (std::uint32_t pt = 1; count < entries; ++pt) {
-    std::string desc = pt % 50 == 0 ? "TAPE EDGE" : kDescriptions[pt % 6];
-    if (pt <= 5) desc = "+EP";
-    pf += std::to_string(pt) + "," + desc + "," + (pt % 3 == 0 ? "OAK" : "") + "\r\n";
+  for (std::uint32_t k = 1; count < entries; ++k) {
+    const std::uint32_t pt = shape == Shape::kReused ? (k - 1) % kReusedPoints + 1 : k;
+    std::string desc = k % 50 == 0 ? "TAPE EDGE" : kDescriptions[k % 6];
+    if (k <= 5) desc = "+EP";
+    pf += std::to_string(pt) + "," + desc + "," + (k % 3 == 0 ? "OAK" : "") + "\r\n";
     ++count;
-    if (pt % 10 == 0 && count < entries) {
+    if (k % 10 == 0 && count < entries) {
       pf += std::to_string(pt + 100000) + ",GATE,HINGE\r\n";
       ++count;
     }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The whole polnex-convert run on the benchmarks' large job (a million raw records,
-# 100,000 point features, TRV on), side by side with writing the same output bytes
+# The whole polnex-convert run on the benchmarks' large jobs (a million raw records,
+# 100,000 point features, TRV on; one entry a point number, and point numbers reused
+# over twenty visits), each side by side with writing the same output bytes
 # to the same disk with dd conv=fsync: the time of each (best and median of RUNS,
 # default 5), the ratio of the medians and of the runs taken side by side, and the
 # converter's peak memory beside the job's input size. On a busy machine the single
@@ -29,45 +30,54 @@ convert=$build/converter/cli/polnex-convert
 "$build/converter/files/bench/make_bench_job" "$dir"
 
 now() { date +%s.%N; }
-times_convert=
-times_dd=
-ratios=
-peak_kb=0
-i=0
-while [ $i -lt "$runs" ]; do
-  i=$((i + 1))
-  rm -f "$dir/BENCH.obs" "$dir/BENCH.TRV" "$dir/copy.obs" "$dir/copy.TRV"
-  sync
-  start=$(now)
-  # (its warnings, one per taped point the job never observed, are not the measure)
-  /usr/bin/time -f %M -o "$dir/peak" "$convert" --trv -q --now "2004-03-01 14:05:09" "$dir/BENCH.HVD" 2>/dev/null
-  end=$(now)
-  t_convert=$(echo "$end - $start" | bc)
-  kb=$(cat "$dir/peak")
-  [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
-
-  # The same bytes, read from the page cache and written with fsync.
-  start=$(now)
-  dd if="$dir/BENCH.obs" of="$dir/copy.obs" bs=1M conv=fsync status=none
-  dd if="$dir/BENCH.TRV" of="$dir/copy.TRV" bs=1M conv=fsync status=none
-  end=$(now)
-  t_dd=$(echo "$end - $start" | bc)
-
-  times_convert="$times_convert $t_convert"
-  times_dd="$times_dd $t_dd"
-  ratios="$ratios $(echo "$t_convert / $t_dd" | bc -l)"
-done
-
 # The smallest and the middle value of a list of numbers.
 best() { printf '%s\n' $1 | sort -g | head -n 1; }
 median() { printf '%s\n' $1 | sort -g | sed -n "$((($(printf '%s\n' $1 | wc -l) + 1) / 2))p"; }
 
-input=$(($(stat -c %s "$dir/BENCH.HVD") + $(stat -c %s "$dir/BENCH.pf")))
-output=$(($(stat -c %s "$dir/BENCH.obs") + $(stat -c %s "$dir/BENCH.TRV")))
-printf 'output             %d MB (BENCH.obs and BENCH.TRV)\n' $((output / 1000000))
-printf 'polnex-convert     %.3f s best, %.3f s median of %d\n' "$(best "$times_convert")" "$(median "$times_convert")" "$runs"
-printf 'dd conv=fsync      %.3f s best, %.3f s median\n' "$(best "$times_dd")" "$(median "$times_dd")"
-printf 'ratio              %.2f (medians); side by side %.2f to %.2f, median %.2f\n' \
-  "$(echo "$(median "$times_convert") / $(median "$times_dd")" | bc -l)" \
-  "$(best "$ratios")" "$(printf '%s\n' $ratios | sort -g | tail -n 1)" "$(median "$ratios")"
-printf 'peak memory        %d MB (input %d MB)\n' $((peak_kb / 1024)) $((input / 1048576))
+# One job (BENCH: one entry a point number; REUSED: point numbers reused), RUNS pairs.
+compare() {
+  job=$1
+  times_convert=
+  times_dd=
+  ratios=
+  peak_kb=0
+  i=0
+  while [ $i -lt "$runs" ]; do
+    i=$((i + 1))
+    rm -f "$dir/$job.obs" "$dir/$job.TRV" "$dir/copy.obs" "$dir/copy.TRV"
+    sync
+    start=$(now)
+    # (its warnings, one per taped point the job never observed, are not the measure)
+    /usr/bin/time -f %M -o "$dir/peak" "$convert" --trv -q --now "2004-03-01 14:05:09" "$dir/$job.HVD" 2>/dev/null
+    end=$(now)
+    t_convert=$(echo "$end - $start" | bc)
+    kb=$(cat "$dir/peak")
+    [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
+
+    # The same bytes, read from the page cache and written with fsync.
+    start=$(now)
+    dd if="$dir/$job.obs" of="$dir/copy.obs" bs=1M conv=fsync status=none
+    dd if="$dir/$job.TRV" of="$dir/copy.TRV" bs=1M conv=fsync status=none
+    end=$(now)
+    t_dd=$(echo "$end - $start" | bc)
+
+    times_convert="$times_convert $t_convert"
+    times_dd="$times_dd $t_dd"
+    ratios="$ratios $(echo "$t_convert / $t_dd" | bc -l)"
+  done
+
+  input=$(($(stat -c %s "$dir/$job.HVD") + $(stat -c %s "$dir/$job.pf")))
+  output=$(($(stat -c %s "$dir/$job.obs") + $(stat -c %s "$dir/$job.TRV")))
+  printf '%s\n' "$job"
+  printf '  output             %d MB (%s.obs and %s.TRV)\n' $((output / 1000000)) "$job" "$job"
+  printf '  polnex-convert     %.3f s best, %.3f s median of %d\n' "$(best "$times_convert")" "$(median "$times_convert")" "$runs"
+  printf '  dd conv=fsync      %.3f s best, %.3f s median\n' "$(best "$times_dd")" "$(median "$times_dd")"
+  printf '  ratio              %.2f (medians); side by side %.2f to %.2f, median %.2f\n' \
+    "$(echo "$(median "$times_convert") / $(median "$times_dd")" | bc -l)" \
+    "$(best "$ratios")" "$(printf '%s\n' $ratios | sort -g | tail -n 1)" "$(median "$ratios")"
+  printf '  peak memory        %d MB (input %d MB)\n' $((peak_kb / 1024)) $((input / 1048576))
+  rm -f "$dir/$job.obs" "$dir/$job.TRV" "$dir/copy.obs" "$dir/copy.TRV"
+}
+
+compare BENCH
+compare REUSED

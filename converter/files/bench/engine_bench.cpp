@@ -1,11 +1,13 @@
-// Throughput of the conversion on the large generated job (bench_job.h), TRV on:
+// Throughput of the conversion on the large generated jobs (bench_job.h), TRV on; the
+// second argument is the job's shape (0: one entry a point number, 1: point numbers
+// reused, twenty entries each):
 //   RecordLoop     the headers and the record loop into sinks that only count bytes;
 //   Convert        the whole core in memory: job bytes in, counted bytes out;
 //   RunConversion  the whole run on files in a temporary folder;
 //   Chains         the chain phase alone on a point-feature file of a million lines,
 //                  with 100,000 chain starts of a few codes, or of 100,000 codes.
 // Peak memory (getrusage) is the program's peak so far: run one benchmark at a time
-// (--benchmark_filter=RunConversion/250000, then /1000000) to see that it follows
+// (--benchmark_filter=RunConversion/250000/0, then /1000000/0) to see that it follows
 // the input (18 bytes a record), not the output (some 290 bytes a record).
 // compare_with_dd.sh runs the whole polnex-convert beside writing its bytes with dd.
 
@@ -18,6 +20,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bench_job.h"
@@ -46,13 +49,19 @@ class CountingSink final : public OutputSink {
 
 struct GeneratedJob {
   std::vector<std::uint8_t> raw;
-  std::string features = bench::GenerateFeatureFile(kFeatures);
+  std::string features;
 };
 
-const GeneratedJob& Generated(std::size_t records) {
-  static std::map<std::size_t, GeneratedJob> jobs;
-  GeneratedJob& job = jobs[records];
-  if (job.raw.empty()) job.raw = bench::GenerateRawFile(records);
+// The job of a benchmark's arguments: its records and its shape.
+const GeneratedJob& Generated(const benchmark::State& state) {
+  const auto records = static_cast<std::size_t>(state.range(0));
+  const auto shape = static_cast<bench::Shape>(state.range(1));
+  static std::map<std::pair<std::size_t, bench::Shape>, GeneratedJob> jobs;
+  GeneratedJob& job = jobs[{records, shape}];
+  if (job.raw.empty()) {
+    job.raw = bench::GenerateRawFile(records, shape);
+    job.features = bench::GenerateFeatureFile(kFeatures, shape);
+  }
   return job;
 }
 
@@ -73,7 +82,7 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
 
 void BM_RecordLoop(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
-  const GeneratedJob& generated = Generated(records);
+  const GeneratedJob& generated = Generated(state);
   RunOptions options;
   options.TrvWanted = true;
   NoProgress progress;
@@ -110,7 +119,7 @@ void BM_RecordLoop(benchmark::State& state) {
 
 void BM_Convert(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
-  const GeneratedJob& generated = Generated(records);
+  const GeneratedJob& generated = Generated(state);
   RunOptions options;
   options.TrvWanted = true;
   NoProgress progress;
@@ -132,7 +141,7 @@ void BM_Convert(benchmark::State& state) {
 
 void BM_RunConversion(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
-  const GeneratedJob& generated = Generated(records);
+  const GeneratedJob& generated = Generated(state);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "polnex_bench_run";
   std::filesystem::create_directories(dir);
   {
@@ -195,12 +204,25 @@ void BM_Chains(benchmark::State& state) {
   state.counters["output_MB"] = static_cast<double>(written) / 1e6;
 }
 
-// The job of the target; a quarter of it shows that peak memory follows the input.
-BENCHMARK(BM_RecordLoop)->Arg(kRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Convert)->Arg(kRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The jobs of the target, both shapes; a quarter of one shows that peak memory follows
+// the input.
+constexpr auto kOnePerPoint = static_cast<std::int64_t>(bench::Shape::kOnePerPoint);
+constexpr auto kReused = static_cast<std::int64_t>(bench::Shape::kReused);
+constexpr auto kJobRecords = static_cast<std::int64_t>(kRecords);
+BENCHMARK(BM_RecordLoop)
+    ->Args({kJobRecords, kOnePerPoint})
+    ->Args({kJobRecords, kReused})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Convert)
+    ->Args({kJobRecords, kOnePerPoint})
+    ->Args({kJobRecords, kReused})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_RunConversion)
-    ->Arg(kRecords / 4)
-    ->Arg(kRecords)
+    ->Args({kJobRecords / 4, kOnePerPoint})
+    ->Args({kJobRecords, kOnePerPoint})
+    ->Args({kJobRecords, kReused})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_Chains)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
