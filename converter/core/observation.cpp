@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,23 @@ class RecordLoop {
       clean_ends_.push_back(clean_texts_.size());
       taped_.push_back(IsTaped(e.FeatureDesc()));
     }
+    // What each point number's matches leave, from its slots in order.
+    points_.resize(index_.PointCount());
+    for (std::size_t point = 0; point < points_.size(); ++point) {
+      const std::span<const std::uint32_t> matches =
+          index_.Slots(static_cast<std::uint16_t>(point));
+      if (matches.empty()) continue;
+      PointMatches& m = points_[point];
+      m.last = matches.back();
+      for (const std::uint32_t i : matches) {
+        // A second feature of a point is the entry right after it, numbered
+        // point + 100000.
+        if (i + 1u < table.slots.size() && table.slots[i + 1u].FeaturePt > 100000) {
+          m.second = i + 1u;
+        }
+        if (taped_[i]) m.taped = true;
+      }
+    }
   }
 
   void Run() {
@@ -149,48 +167,56 @@ class RecordLoop {
     WriteObsRemark(obs_, " ", obs_text);
   }
 
-  // Every entry of the point, in slot order, does its part; what the last one sets is
-  // what stays. No entry: everything keeps the values of the previous match.
+  // Every entry of the point is a match, in slot order, and the last one's values are
+  // what stays: they are taken from it alone. Two effects belong to every match: a
+  // taped entry remembers the tape, and an entry followed by a second feature makes
+  // the shot write it (the last such entry's). No entry: everything keeps the values
+  // of the previous match.
   void Lookup(const RawRecord& r, LookupFor what) {
-    const FeatureTable& table = ctx_.features;
-    for (const std::uint32_t i : index_.Slots(r.PointNo)) {
-      const FeatureEntry& e = table.slots[i];
-      if (what == LookupFor::kSideshot) {
-        s_.SideDesc = e.FeatureDesc();
-        clean_side_desc_ = Clean(i);
-      } else {
-        s_.LkDesc = e.FeatureDesc();
-        clean_lk_desc_ = Clean(i);
-      }
-      s_.LkKind = e.FeatureKind();
-      if (what == LookupFor::kSetupOrBacksight) continue;
+    if (r.PointNo >= points_.size()) return;
+    const PointMatches& m = points_[r.PointNo];
+    if (m.last == 0) return;
+    const std::uint32_t last = m.last;
+    const FeatureEntry& e = ctx_.features.slots[last];
+    if (what == LookupFor::kSideshot) {
+      s_.SideDesc = e.FeatureDesc();
+      clean_side_desc_ = Clean(last);
+    } else {
+      s_.LkDesc = e.FeatureDesc();
+      clean_lk_desc_ = Clean(last);
+    }
+    s_.LkKind = e.FeatureKind();
+    if (what == LookupFor::kSetupOrBacksight) return;
 
-      s_.LkComment = e.FeatureComment();
-      // A second feature of the same point is the entry right after it, numbered
-      // point + 100000.
-      if (i + 1u < table.slots.size() && table.slots[i + 1u].FeaturePt > 100000) {
-        const FeatureEntry& second = table.slots[i + 1u];
-        s_.SecondFeature = true;
-        AssignPointStr(s_.SecondName, second.FeaturePt);
-        s_.SecondKind = second.FeatureKind();
-        s_.SecondDesc = second.FeatureDesc();
-        clean_second_desc_ = Clean(i + 1u);
-        s_.SecondComment = second.FeatureComment();
-      }
-      if (!taped_[i]) {
-        s_.ObsKind = " ";
-      } else {
-        // Remembered for the synthetic setup of the taped pass: the tape runs at a
-        // right angle to the backsight line, or along it beyond the setup.
-        s_.ObsKind = "D";
-        ctx_.features.TapeDist[i] = r.distance;
-        const double v = r.horz.degreesValue();
-        TapeDirection& angle = ctx_.features.TapeAngle[i];
-        if (v > 0) angle = "270";
-        if (v > 360) angle = " 90";
-        if (v == 0) angle = "180";
+    s_.LkComment = e.FeatureComment();
+    s_.ObsKind = taped_[last] ? "D" : " ";
+    if (m.second != 0) TakeSecondFeature(m.second);
+    if (m.taped) {
+      for (const std::uint32_t i : index_.Slots(r.PointNo)) {
+        if (taped_[i]) RememberTape(i, r);
       }
     }
+  }
+
+  void TakeSecondFeature(std::uint32_t i) {
+    const FeatureEntry& second = ctx_.features.slots[i];
+    s_.SecondFeature = true;
+    AssignPointStr(s_.SecondName, second.FeaturePt);
+    s_.SecondKind = second.FeatureKind();
+    s_.SecondDesc = second.FeatureDesc();
+    clean_second_desc_ = Clean(i);
+    s_.SecondComment = second.FeatureComment();
+  }
+
+  // Remembered for the synthetic setup of the taped pass: the tape runs at a right
+  // angle to the backsight line, or along it beyond the setup.
+  void RememberTape(std::uint32_t i, const RawRecord& r) {
+    ctx_.features.TapeDist[i] = r.distance;
+    const double v = r.horz.degreesValue();
+    TapeDirection& angle = ctx_.features.TapeAngle[i];
+    if (v > 0) angle = "270";
+    if (v > 360) angle = " 90";
+    if (v == 0) angle = "180";
   }
 
   void Setup(const RawRecord& r) {
@@ -345,6 +371,14 @@ class RecordLoop {
   std::string clean_texts_;
   std::vector<std::size_t> clean_ends_;
   std::vector<bool> taped_;
+  // Per point number, what its matches leave: the last matching slot (0: no entry),
+  // the second feature written with it (0: none) and whether any match is taped.
+  struct PointMatches {
+    std::uint32_t last = 0;
+    std::uint32_t second = 0;
+    bool taped = false;
+  };
+  std::vector<PointMatches> points_;
   // The clean texts of s_.LkDesc, s_.SideDesc and s_.SecondDesc, set with them.
   std::string_view clean_lk_desc_, clean_side_desc_, clean_second_desc_;
 };

@@ -27,6 +27,8 @@ class FeatureIndex {
     if (std::size_t{point} + 1u >= first_.size()) return {};
     return {slots_.data() + first_[point], slots_.data() + first_[point + 1u]};
   }
+  // Point numbers 0 .. PointCount() - 1 may have slots; the others have none.
+  std::size_t PointCount() const { return first_.size() - 1; }
 
  private:
   std::vector<std::uint32_t> first_;  // per point number: where its slots start in slots_

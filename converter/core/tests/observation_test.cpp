@@ -248,9 +248,8 @@ TEST(RecordLoop, TapeDirectionComesFromTheCutDegreesText) {
     std::string angle;
   };
   const std::vector<Case> cases = {
-      {"45", "270"},       {"0", "180"},
-      {"0.3", "180"},  // whole degrees 0
-      {"359.5959", "270"}, {"400", " 90"},
+      {"45", "270"},       {"0", "180"},   {"0.3", "180"},  // whole degrees 0
+      {"359.5959", "270"}, {"360", "270"}, {"400", " 90"},
       {"1234", "270"},  // four-digit degrees read as their first three: 123
   };
   for (const Case& c : cases) {
@@ -276,6 +275,46 @@ TEST(RecordLoop, EveryMatchingTapedEntryOfAPointGetsTheTape) {
   ASSERT_GE(obs.size(), 2u);
   EXPECT_EQ(obs[0], Cols({{1, "OD00 S20"}, {32, "P +1 TAPE B"}}));
   EXPECT_EQ(obs[1], "OD99 LAST");
+}
+
+TEST(RecordLoop, EachMatchOfAPointDoesItsPartAndTheLastOneIsShown) {
+  const std::string obs =
+      Observation("O 01 ", "5.00", "01 D  10 00 00.0", " 90 00 00.0", 65, "50.000");
+  struct Case {
+    const char* name;
+    std::vector<Feature> features;
+    Lines obs;
+    std::vector<std::string> tape_angles;  // slots 1 to 5
+  };
+  const std::vector<Case> cases = {
+      {"the second feature of an earlier match goes with the last match",
+       {{120, "FENCE", ""}, {100120, "GATE", ""}, {120, "WALL", ""}},
+       {Cols({{1, "O 00 S120"}, {32, "P +1 WALL"}}), obs,
+        Cols({{1, "O 00 S100120"}, {32, "P +1 GATE"}}), obs},
+       {"", "", "", ""}},
+      {"of several second features the last match's is written",
+       {{120, "FENCE", ""},
+        {100120, "GATE", ""},
+        {120, "WALL", ""},
+        {100999, "HEDGE", ""},
+        {120, "POST", ""}},
+       {Cols({{1, "O 00 S120"}, {32, "P +1 POST"}}), obs,
+        Cols({{1, "O 00 S100999"}, {32, "P +1 HEDGE"}}), obs},
+       {"", "", "", "", ""}},
+      {"a taped earlier match keeps the tape, the untaped last one shows no D",
+       {{120, "TAPE EDGE", ""}, {7, "EP", ""}, {120, "EP", ""}},
+       {Cols({{1, "O 00 S120"}, {32, "P +1 EP"}}), obs},
+       {"270", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun run;
+    run.Run("traverse 120 ht 5 hz 10 za 90 sd 50\n", c.features);
+    EXPECT_EQ(run.ObsBody(), c.obs);
+    for (std::size_t slot = 1; slot < c.tape_angles.size(); ++slot) {
+      EXPECT_EQ(run.ctx.features.TapeAngle[slot], c.tape_angles[slot - 1]) << "slot " << slot;
+    }
+  }
 }
 
 TEST(RecordLoop, SecondFeatureRepeatsTheObservationUnderItsOwnNumber) {
@@ -442,6 +481,7 @@ TEST(FeatureIndex, FindsEachPointsSlotsInSlotOrder) {
   EXPECT_EQ(small_index.Slots(0).size(), 1u);
   EXPECT_TRUE(small_index.Slots(6).empty());
   EXPECT_TRUE(small_index.Slots(65535).empty());
+  EXPECT_EQ(small_index.PointCount(), 6u);  // points 0 to 5
 }
 
 TEST(RecordLoop, ObsOnlyWritesTheSameObsAndKeepsTheSameState) {
