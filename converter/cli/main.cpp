@@ -125,11 +125,14 @@ int ConvertMany(const cli::CliOptions& options, const cli::NamedJobs& named, con
   for (const std::string& message : named.failures) report.Failed(message);
 
   const unsigned workers = options.parallel != 0 ? options.parallel : cli::ProcessorCount();
+  // A folder of many jobs is listed and swept once for them all.
+  JobFolders folders;
   cli::RunInParallel(named.jobs.size(), workers, [&](std::size_t i) {
     const Job& job = named.jobs[i];
     try {
       NoProgress progress;
-      report.Converted(job, RunConversion(job, OptionsFor(options, job), progress, clock));
+      report.Converted(job,
+                       RunConversion(job, OptionsFor(options, job), progress, clock, &folders));
     } catch (const std::exception& e) {
       report.Failed(job, FailureText(e));
     } catch (...) {

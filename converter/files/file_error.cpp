@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #ifndef _WIN32
@@ -17,9 +19,9 @@ bool IsWriting(const std::string& operation) {
 }
 
 std::string Describe(const std::string& operation, const std::string& path, int error_number,
-                     const std::string& reason) {
+                     const std::string& reason, const std::string& system_text) {
   return "Cannot " + operation + " \"" + path + "\": " + reason + " (error " +
-         std::to_string(error_number) + ")";
+         std::to_string(error_number) + (system_text.empty() ? "" : ": " + system_text) + ")";
 }
 
 }  // namespace
@@ -64,11 +66,26 @@ FileError::FileError(std::string operation, std::string path, int error_number)
     : FileError(operation, path, error_number, PlainReason(error_number, IsWriting(operation))) {}
 
 FileError::FileError(std::string operation, std::string path, int error_number, std::string reason)
-    : std::runtime_error(Describe(operation, path, error_number, reason)),
+    : FileError(std::move(operation), std::move(path), error_number, std::move(reason), "") {}
+
+FileError::FileError(std::string operation, std::string path, int error_number, std::string reason,
+                     std::string system_text)
+    : std::runtime_error(Describe(operation, path, error_number, reason, system_text)),
       operation_(std::move(operation)),
       path_(std::move(path)),
       error_number_(error_number),
       reason_(std::move(reason)) {}
+
+std::vector<std::uint8_t> BufferForFile(const std::string& path, std::uint64_t size) {
+  if (size > std::vector<std::uint8_t>().max_size()) throw FileError("read", path, ENOMEM);
+  try {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    throw FileError("read", path, ENOMEM);
+  } catch (const std::length_error&) {
+    throw FileError("read", path, ENOMEM);
+  }
+}
 
 #ifndef _WIN32
 FileError NotARegularFile(std::string operation, std::string path, unsigned mode) {

@@ -1,14 +1,14 @@
 #include "files/job.h"
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "files/file_error.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dirent.h>
+#include "files/platform.h"
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -18,7 +18,7 @@ namespace {
 
 // Case is compared for ASCII letters only: other bytes are matched as they are, since
 // the folder's names need not be in any known encoding.
-[[maybe_unused]] bool SameIgnoringCase(std::string_view a, std::string_view b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -40,44 +40,54 @@ std::string Quoted(const std::vector<std::string>& names) {
   return text;
 }
 
-// The file names in `dir` ("" for the current folder) that equal `name` ignoring case.
-std::vector<std::string> MatchesIgnoringCase(const std::string& dir, const std::string& name) {
-  std::vector<std::string> found;
-#ifdef _WIN32
-  // The file system itself ignores case: it finds the one file and says its name. A
-  // name with wildcards would find other files: no file has such a name.
-  if (name.find_first_of("*?") != std::string::npos) return found;
-  WIN32_FIND_DATAA data;
-  const HANDLE search = FindFirstFileA((dir + name).c_str(), &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    found.push_back(data.cFileName);
-    FindClose(search);
+// The names of a folder, listed when first needed: once per run with a JobFolders,
+// else once per lookup of a job.
+class Listing {
+ public:
+  Listing(std::string dir, JobFolders* folders) : dir_(std::move(dir)), folders_(folders) {}
+  const std::vector<std::string>& Names() {
+    if (!names_) {
+      if (folders_) {
+        names_ = folders_->Names(dir_);
+      } else {
+        auto names = std::make_shared<std::vector<std::string>>();
+        platform::ListFolder(dir_, *names);
+        names_ = std::move(names);
+      }
+    }
+    return *names_;
   }
-#else
-  DIR* folder = opendir(dir.empty() ? "." : dir.c_str());
-  if (!folder) return found;
-  while (const dirent* entry = readdir(folder)) {
-    if (SameIgnoringCase(entry->d_name, name)) found.push_back(entry->d_name);
-  }
-  closedir(folder);
-#endif
-  return found;
-}
+  const std::string& Dir() const { return dir_; }
 
-// The name of the job file `name` in `dir` as it is on disk; `exact` are the names
+ private:
+  std::string dir_;
+  JobFolders* folders_;
+  std::shared_ptr<const std::vector<std::string>> names_;
+};
+
+// The name of the job file `name` in the folder as it is on disk; `exact` are the names
 // that win outright, in order. Among several others, the one whose name spells the
 // job's name exactly (only its extension in another case) wins.
-std::string FindName(const std::string& dir, const std::string& name,
+std::string FindName(Listing& listing, const std::string& name,
                      const std::vector<std::string>& exact) {
+  const std::string& dir = listing.Dir();
 #ifndef _WIN32
   // An exact name that is there wins whatever else the folder holds, so the folder is
-  // listed only when none is: a folder of a day's jobs is not read once per file.
+  // listed only when none is.
   for (const std::string& wanted : exact) {
     struct stat info;
     if (SameIgnoringCase(wanted, name) && lstat((dir + wanted).c_str(), &info) == 0) return wanted;
   }
 #endif
-  const std::vector<std::string> found = MatchesIgnoringCase(dir, name);
+  std::vector<std::string> found;
+  for (const std::string& f : listing.Names()) {
+    if (SameIgnoringCase(f, name)) found.push_back(f);
+  }
+#ifdef _WIN32
+  // The file system itself ignores case: one file at most answers to the name. One that
+  // came after the folder was listed is named as asked.
+  if (found.empty() && platform::Exists(dir + name)) return name;
+#endif
   for (const std::string& wanted : exact) {
     for (const std::string& f : found) {
       if (f == wanted) return f;
@@ -124,10 +134,11 @@ Job DeriveJob(std::string_view chosen_path) {
   return job;
 }
 
-Job FindJobOnDisk(const Job& chosen) {
+Job FindJobOnDisk(const Job& chosen, JobFolders* folders) {
   const std::string& dir = chosen.ProjectDir;
+  Listing listing(dir, folders);
   const std::string raw_name = chosen.BaseName + ".HVD";
-  const std::string raw = FindName(dir, raw_name, {raw_name, chosen.ChosenName});
+  const std::string raw = FindName(listing, raw_name, {raw_name, chosen.ChosenName});
 
   // The job's name as the raw file spells it (the two have the same length).
   const std::string base = raw.substr(0, raw.size() - 4);
@@ -136,7 +147,7 @@ Job FindJobOnDisk(const Job& chosen) {
   job.HvdPath = dir + raw;
   const auto find = [&](const char* extension) {
     const std::string exact = base + extension;
-    return dir + FindName(dir, exact, {exact});
+    return dir + FindName(listing, exact, {exact});
   };
   job.CtxPath = find(".CTX");
   job.RtxPath = find(".RTX");

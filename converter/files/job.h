@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/job_folders.h"
+
 namespace polnex {
 
 struct Job {
@@ -34,7 +36,8 @@ std::string RunSuffixOf(std::string_view base_name);
 //    match ignoring case (an existing point-feature file in any case is the job's,
 //    with the user's corrections); several fail, naming them.
 // A file that is not there keeps its exact name, so that messages name what the user
-// expects. Throws FileError.
-Job FindJobOnDisk(const Job& chosen);
+// expects. With `folders`, the folder's names are those the run listed first (see
+// job_folders.h). Throws FileError.
+Job FindJobOnDisk(const Job& chosen, JobFolders* folders = nullptr);
 
 }  // namespace polnex

@@ -1,6 +1,7 @@
 #include "files/run.h"
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -34,8 +35,16 @@ std::string OutputText(const std::string& from_file_name, bool& lossy) {
 }  // namespace
 
 RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, ProgressSink& progress,
-                        const Clock& clock) {
-  const Job job = FindJobOnDisk(chosen);
+                        const Clock& clock, JobFolders* folders) {
+  // One run converts a job at a time: another run of it (a second batch on the folder)
+  // waits here, and then reads the point-feature file the first one built. A folder that
+  // cannot be written fails below, naming the output.
+  std::unique_ptr<OutputLock> converting;
+  try {
+    converting = std::make_unique<OutputLock>(chosen.FileStem + ".HVD");
+  } catch (const FileError&) {
+  }
+  const Job job = FindJobOnDisk(chosen, folders);
 
   // The raw file must be there: converting nothing and calling it complete would
   // hide a failed download.
@@ -58,7 +67,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
 
   // The outputs are written beside the job and put in place together only once the
   // whole run has succeeded.
-  OutputSet outputs;
+  OutputSet outputs(folders);
   OutputSink* trv =
       options.TrvWanted ? &outputs.Add(job.TrvPath, OutputSet::Placement::kReplace) : nullptr;
   OutputSink& obs = outputs.Add(job.ObsPath, OutputSet::Placement::kReplace);

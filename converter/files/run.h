@@ -12,6 +12,9 @@
 // point-feature file is built only while there is none, and put in place only if
 // none has appeared meanwhile; one the user saved during the run is kept.
 //
+// Two runs of one job, in threads or processes, convert it one after the other. With
+// `folders`, the runs of many jobs share each folder's listing and sweep (job_folders.h).
+//
 // Safe to call from several threads at once for different jobs.
 
 #include <string>
@@ -20,6 +23,7 @@
 #include "core/progress.h"
 #include "core/run_options.h"
 #include "files/job.h"
+#include "files/job_folders.h"
 #include "formats/clock.h"
 
 namespace polnex {
@@ -30,6 +34,6 @@ struct RunResult {
 };
 
 RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
-                        const Clock& clock);
+                        const Clock& clock, JobFolders* folders = nullptr);
 
 }  // namespace polnex

@@ -25,21 +25,6 @@ namespace {
 constexpr std::string_view kProjectSettingsName = "server.pvx";
 constexpr std::string_view kProgramName = "pavlux.exe";
 
-#ifdef _WIN32
-int WindowsErrorToErrno(DWORD code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_BAD_EXE_FORMAT: return ENOEXEC;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return ENOMEM;
-    default: return EIO;
-  }
-}
-#endif
-
 // One argument as the program's start-up code reads it back: inside quotes, a run
 // of backslashes is literal unless a quote follows it, where it must be doubled.
 void AppendQuotedArgument(std::string& line, const std::string& argument) {
@@ -109,7 +94,7 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
   // The program is named explicitly, so no search along the path can pick another one.
   if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       nullptr, &startup, &process)) {
-    throw FileError("start", program, WindowsErrorToErrno(GetLastError()));
+    throw WindowsFileError("start", program, GetLastError());
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

@@ -40,8 +40,9 @@ constexpr std::string_view kSettingsLines =
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // The system's reason for a failed operation, as the error reports give it.
-std::string SystemReason(int error_number) {
-  return std::string(std::strerror(error_number)) + " (error " + std::to_string(error_number) + ")";
+// The reason of a failed file operation as the file edge words it, with its number.
+std::string SystemReason(const FileError& error) {
+  return error.Reason() + " (error " + std::to_string(error.ErrorNumber()) + ")";
 }
 
 // The number of lines of a text file just written; nothing when it cannot be read.
@@ -172,7 +173,7 @@ void Form1::Form_Load() {
     }
   } catch (const FileError& error) {
     view_.ShowMessage("Cannot read the settings file " + Quoted(SettingsPath()) + ": " +
-                      SystemReason(error.ErrorNumber()) + ". " + std::string(kSettingsLines) +
+                      SystemReason(error) + ". " + std::string(kSettingsLines) +
                       " The program does not create it; make it before the next start.");
   }
   view_.SetText(ControlId::file1, state_.LastProjectDir);

@@ -179,32 +179,30 @@ TEST_F(OutputSetTest, TheLongestNameWorks) {
   EXPECT_EQ(Names(), std::set<std::string>{name});
 }
 
+// The sweep takes only what a dead run of this program left, by names only it makes;
+// a hidden file of the user's that looks like an unfinished output stays.
 TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   testing::WriteText(dir_ / ".polnex-dead0001.tmp", "left by a killed run");
   testing::WriteText(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
+  testing::WriteText(dir_ / ".polnex-0123456789abcdef.lck", "a killed run's lock");
   testing::WriteText(dir_ / ".polnex-live0001.tmp", "being written");
   testing::WriteText(dir_ / ".polnex-notours.tmp", "not our name");
-  // As earlier versions named them: dead ones, one being written, and a name not theirs.
-  testing::WriteText(dir_ / ".J.obs.tmp-Ab12Cd", "left by a killed run of an earlier version");
-  testing::WriteText(dir_ / ".K.TRV.tmp-Ij56Kl", "another job's, left too");
-  testing::WriteText(dir_ / ".J.obs.tmp-Ef34Gh", "an earlier version writing it now");
-  testing::WriteText(dir_ / ".notes.txt.tmp-Mn78Op", "not an output's");
+  testing::WriteText(dir_ / ".polnex-dead0003.tmp-backup", "not our name either");
+  for (const char* users : {".notes.ini.tmp-backup", ".J.pf.tmp-Monday", ".J.obs.tmp-Ab12Cd"})
+    testing::WriteText(dir_ / users, "the user's own");
   testing::WriteText(dir_ / "J.obs", "old");
   const int writer = open(P(".polnex-live0001.tmp").c_str(), O_RDONLY);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(flock(writer, LOCK_EX), 0);
-  const int old_writer = open(P(".J.obs.tmp-Ef34Gh").c_str(), O_RDONLY);
-  ASSERT_GE(old_writer, 0);
   {
     OutputSet set;
     set.Add(P("J.obs"), Placement::kReplace).Write("new");
     set.Commit();
   }
   close(writer);
-  close(old_writer);
-  EXPECT_EQ(Names(),
-            (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp",
-                                   ".J.obs.tmp-Ef34Gh", ".notes.txt.tmp-Mn78Op", "J.obs"}));
+  EXPECT_EQ(Names(), (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp",
+                                            ".polnex-dead0003.tmp-backup", ".notes.ini.tmp-backup",
+                                            ".J.pf.tmp-Monday", ".J.obs.tmp-Ab12Cd", "J.obs"}));
 }
 
 TEST_F(OutputSetTest, AnOutputThatIsNotAFileIsRefusedNamingIt) {

@@ -175,7 +175,7 @@ TEST(Form1Settings, MissingFileIsReportedStartUpFinishesAndShutdownNeverCreatesI
     const std::string path = form.SettingsPath();
     ASSERT_FALSE(view.messages.empty());
     EXPECT_EQ(view.messages.back().rfind("Cannot read the settings file \"" + path +
-                                             "\": No such file or directory (error 2). It must "
+                                             "\": the file does not exist (error 2). It must "
                                              "hold three lines",
                                          0),
               0u)
