@@ -126,9 +126,10 @@ bool ScaledRoundExact(double value, int s, std::uint64_t& n) {
   return true;
 }
 
-// The same result, first from the double product: it lies within y * 2^-53 of the
-// exact value, so unless its fraction is that close to one half the nearest whole
-// number is already certain. Inline: it is the rounding of every number text.
+// The same result, first from the double product: one rounding, so it lies within half
+// its last place (at most y * 2^-53) of the exact value, and unless its fraction is
+// that close to one half the nearest whole number is already certain. Inline: it is
+// the rounding of every number text.
 inline bool ScaledRound(double value, int s, std::uint64_t& n) {
   if (s < 0 || s > 18) return false;
   const double y = value * kPow10Double[s];
@@ -139,7 +140,7 @@ inline bool ScaledRound(double value, int s, std::uint64_t& n) {
     // The distance from one half, without a branch on which side it lies (the same
     // value either way: the two differences are negatives of each other).
     const double off_half = std::fabs(fraction - 0.5);
-    if (off_half > y * 0x1p-51) {
+    if (off_half > y * 0x1p-53) {
       n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
       return true;
     }

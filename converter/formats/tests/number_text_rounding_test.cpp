@@ -110,6 +110,29 @@ TEST(NumberTextRounding, ExactTiesGoToEven) {
   ExpectSameTexts(0.5 + std::ldexp(1.0, -50));
 }
 
+TEST(NumberTextRounding, NearTiesOfTheLastDigitMatchTheExactRounding) {
+  // Values a few last places of the double away from a decimal half way point of the
+  // digit that is kept, where the quick route must tell the sides apart or decline.
+  const std::vector<double> halves = {0.5,     2.5,       12.345,          123.4565,    359.99995,
+                                      0.00015, 1.0000005, 99.999999999995, 5e-5 + 1e-19};
+  std::mt19937_64 random(65535);
+  std::vector<double> values = halves;
+  for (int i = 0; i < 2000; ++i) {
+    // d.dddddddddddddd5 * 10^e: a half way point at the 15th significant digit.
+    const auto digits = static_cast<double>(random() % 900000000000000 + 100000000000000);
+    values.push_back((digits + 0.5) * std::pow(10.0, static_cast<int>(random() % 18) - 16));
+  }
+  for (const double half : values) {
+    double below = half, above = half;
+    for (int step = 0; step < 4; ++step) {
+      ExpectSameTexts(below);
+      ExpectSameTexts(above);
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, 1e300);
+    }
+  }
+}
+
 TEST(NumberTextRounding, ValuesOutsideTheQuickRange) {
   for (double v : {0.0, -0.0, 1e-300, 5e-324, 1e300, 9.999999999999999e14, 1e15, 99999.99999,
                    0.00009999999999999999, 0.0001}) {
