@@ -15,7 +15,8 @@ namespace polnex {
 // read_pts.cpp: the point-feature file built from the point-name file's bytes
 // line by line into `out` and into ctx.features. A missing point-name file builds
 // nothing; an empty or short one builds an empty file. Both are warned about, naming
-// the file by `ctx_name`. Returns whether it built the file.
+// the file by `ctx_name`. Returns whether it built the file. BuildPointFeatureFile
+// (read_pts.h) builds the same file outside a run.
 bool BuildPointFeatures(RunContext& ctx, std::optional<std::span<const std::uint8_t>> ctx_bytes,
                         std::string_view ctx_name, OutputSink* out);
 

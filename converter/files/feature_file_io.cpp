@@ -4,8 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/phases.h"
-#include "core/run_context.h"
+#include "core/read_pts.h"
 #include "files/file_io.h"
 #include "formats/column_writer.h"
 
@@ -48,17 +47,15 @@ bool ReadPts(const std::string& pf_path, const std::string& ctx_path,
   if (FileExists(pf_path)) return false;
   const std::optional<std::vector<std::uint8_t>> ctx_bytes = ReadFileIfExists(ctx_path);
 
-  RunOptions options;
-  options.CommentDelim = comment_delim;
-  RunContext ctx(options, progress);
   std::optional<AtomicFile> file;
   if (ctx_bytes) file.emplace(pf_path);
   std::optional<std::span<const std::uint8_t>> ctx_span;
   if (ctx_bytes) ctx_span = std::span<const std::uint8_t>(*ctx_bytes);
-  const bool built = BuildPointFeatures(ctx, ctx_span, ctx_path, file ? &*file : nullptr);
-  warnings.insert(warnings.end(), ctx.warnings.begin(), ctx.warnings.end());
-  if (built) file->Commit();
-  return built;
+  const BuiltPointFeatures result =
+      BuildPointFeatureFile(ctx_span, ctx_path, comment_delim, progress, file ? &*file : nullptr);
+  warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+  if (result.built) file->Commit();
+  return result.built;
 }
 
 }  // namespace polnex

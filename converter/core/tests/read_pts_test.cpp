@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/phases.h"
+#include "core/read_pts.h"
 #include "jobtool/job_description.h"
 #include "phase_fixture.h"
 
@@ -179,6 +180,28 @@ TEST(ReadPtsTest, AMissingEmptyOrShortPointNameFileIsWarnedAbout) {
     EXPECT_EQ(b.built, c.built);
     EXPECT_EQ(b.pf, "");
     EXPECT_EQ(b.warnings, std::vector<std::string>{c.warning});
+  }
+}
+
+TEST(ReadPtsTest, BuiltOutsideARunTheFileAndWarningsAreTheSame) {
+  const std::string descriptions[] = {
+      "point 12 \"EP~TREE\"\npoint 13 \"TREE,OAK\"",
+      "point 12 \"LINE\\r\\nBREAK;X\"",
+      "setup 1 ht 1",  // no point-name file
+      "ctx-bytes\ntruncate ctx 100",
+  };
+  for (const std::string& description : descriptions) {
+    SCOPED_TRACE(description);
+    const Built in_run = Build(description, ";");
+    const jobtool::JobFiles files = jobtool::BuildJob(description);
+    std::optional<std::span<const std::uint8_t>> ctx;
+    if (files.has_ctx) ctx = std::span<const std::uint8_t>(files.ctx);
+    StringSink pf;
+    testing::RecordingProgress progress;
+    const BuiltPointFeatures alone = BuildPointFeatureFile(ctx, "JOB.CTX", ";", progress, &pf);
+    EXPECT_EQ(alone.built, in_run.built);
+    EXPECT_EQ(pf.Text(), in_run.pf);
+    EXPECT_EQ(alone.warnings, in_run.warnings);
   }
 }
 
