@@ -39,10 +39,17 @@ const ModuleApi& module() {
 
 // ---- the case table ---------------------------------------------------------
 
-// Failures name the case rather than dumping its bytes.
-[[maybe_unused]] void PrintTo(const TermCase& c, std::ostream* os) { *os << c.name; }
-
 class TermCaseTest : public ::testing::TestWithParam<TermCase> {};
+
+TEST(TermCasePrinter, ShowsTheNameAndTheStepsBytesEscaped) {
+  const TermCase c{.name = "sample",
+                   .steps = {prep("\033[2J"), write("A\"\\\r\n"), write_count("xyz", 2),
+                             literal("\x01"), typed('q', 1), key(kVkLeft)},
+                   .trace = ""};
+  EXPECT_EQ(::testing::PrintToString(c),
+            "sample: prep \"\\033[2J\" write \"A\\\"\\\\\\015\\012\" write \"xyz\" count 2 "
+            "literal \"\\001\" [emulator 1] typed 113 key 0x25");
+}
 
 TEST_P(TermCaseTest, TraceMatches) {
   const TermCase& c = GetParam();

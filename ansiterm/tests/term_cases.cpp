@@ -5,7 +5,9 @@
 
 #include "recording_host.h"
 
+#include <cstdio>
 #include <initializer_list>
+#include <ostream>
 
 namespace ansiterm_test {
 
@@ -506,6 +508,37 @@ std::vector<TermCase> build() {
 const std::vector<TermCase>& term_cases() {
   static const std::vector<TermCase> cases = build();
   return cases;
+}
+
+void PrintTo(const TermCase& c, std::ostream* os) {
+  *os << c.name << ":";
+  for (const Step& s : c.steps) {
+    *os << (s.emulator == 0 ? " " : " [emulator 1] ");
+    char hex[16];
+    switch (s.kind) {
+      case Step::Kind::Write: {
+        *os << (s.quiet ? "prep" : s.literal ? "literal" : "write") << " \"";
+        for (const unsigned char b : s.bytes) {
+          if (b == '"' || b == '\\') {
+            *os << '\\' << b;
+          } else if (b >= 0x20 && b < 0x7F) {
+            *os << b;
+          } else {
+            std::snprintf(hex, sizeof hex, "\\%03o", b);
+            *os << hex;
+          }
+        }
+        *os << '"';
+        if (s.count != static_cast<std::int32_t>(s.bytes.size())) *os << " count " << s.count;
+        break;
+      }
+      case Step::Kind::Char: *os << "typed " << s.value; break;
+      case Step::Kind::Key:
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(s.value));
+        *os << "key " << hex;
+        break;
+    }
+  }
 }
 
 }  // namespace ansiterm_test

@@ -7,6 +7,7 @@
 #include "ansiterm.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ struct TermCase {
 };
 
 const std::vector<TermCase>& term_cases();
+
+// A case as a failing test shows it: its name and its steps, the bytes escaped
+// ("write \"\\033[2J\"", "key 0x25"). Found by GoogleTest's printer, which would
+// otherwise dump the case's bytes.
+void PrintTo(const TermCase& c, std::ostream* os);
 
 // Virtual-key codes used by the cases.
 inline constexpr std::int32_t kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
