@@ -1,12 +1,8 @@
-// The chain block at the end of the OBS file ("Writing Chains").
-//
-// A chain is a named line through surveyed points of one feature code. The crew marks
-// it in the descriptions: "+" in front of the code starts a chain, the following
-// points of the same code belong to it, "-" in front of the code ends it, and a "-"
-// anywhere in the start closes the chain back to its start point. The phase writes one
-// definition per start, in the order of the point-feature file: "F 00" with the
-// chain's name and code, "F 01" lines with its points (ten a line), and "F 02" lines
-// with the same points again, all between two "R 99" remarks.
+// The chains of the point-feature file (chains.h), and the chain block at the end of
+// the OBS file ("Writing Chains"): one definition per start, in the order of the
+// point-feature file: "F 00" with the chain's name and code, "F 01" lines with its
+// points (ten a line), and "F 02" lines with the same points again, all between two
+// "R 99" remarks.
 //
 // Each entry is looked at once. What a later entry means to a chain depends only on
 // the chain's code: it is a member, it closes the chain, or it stops it at the next
@@ -23,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/chains.h"
 #include "core/phases.h"
 #include "core/progress.h"
 #include "formats/description_markers.h"
@@ -33,13 +30,8 @@ namespace polnex {
 
 namespace {
 
-// What an entry is to the chains of the code it speaks for.
-enum class EventKind : std::uint8_t { kMember, kClose, kStop };
-
-struct Event {
-  std::uint32_t slot;  // the entry's slot in the feature table
-  EventKind kind;
-};
+using EventKind = ChainEventKind;
+using Event = ChainEvent;
 
 struct ChainStart {
   std::uint32_t slot;
@@ -83,15 +75,8 @@ class ChainNames {
 
 }  // namespace
 
-void WriteChains(RunContext& ctx) {
-  ctx.progress.SetLabel("Writing Chains");
-  ctx.progress.SetPercent(0);
-  ColumnWriter& obs = *ctx.obs;
-  WriteObsChainBlockStart(obs);
-
-  const FeatureTable& table = ctx.features;
-  const std::string& curve = ctx.options.CurveCode;
-  const std::string& prefix = ctx.options.PtPrefix;
+void ForEachChain(const FeatureTable& table, std::string_view curve, WholePercent* percent,
+                  const std::function<void(const ChainView&)>& visit) {
   // The entries of the file are slots 1 .. FeatureCount - 1; the slot at FeatureCount
   // is the empty one after the last entry.
   const std::size_t count = table.FeatureCount > 0 ? table.FeatureCount - 1 : 0;
@@ -99,7 +84,6 @@ void WriteChains(RunContext& ctx) {
   std::unordered_map<std::string, std::uint32_t> code_lists;
   std::vector<std::vector<Event>> events;
   std::vector<ChainStart> starts;
-  WholePercent percent(ctx.progress);
   std::string code;  // reused: most codes fit in place, the rest grow it once
   for (std::size_t slot = 1; slot <= count; ++slot) {
     const std::string_view description = table.slots[slot].FeatureDesc();
@@ -131,9 +115,47 @@ void WriteChains(RunContext& ctx) {
       }
     }
 
-    percent.Show(100.0 * static_cast<double>(slot) / static_cast<double>(count));
+    if (percent) percent->Show(100.0 * static_cast<double>(slot) / static_cast<double>(count));
   }
 
+  // Starts come in file order, so each code's list is passed through once: `next`
+  // keeps, per list, the first event after the latest start of that code.
+  std::vector<std::size_t> next(events.size(), 0);
+  ChainNames names;
+  for (const ChainStart& start : starts) {
+    const std::string name = names.Next(start.code);
+    ChainView chain;
+    chain.name = name;
+    chain.code = start.code;
+    chain.start_slot = start.slot;
+    chain.closed = start.closed;
+    chain.closing_slot = start.closed ? start.slot : 0;
+
+    const auto list = code_lists.find(start.code);
+    if (list != code_lists.end()) {
+      const std::vector<Event>& code_events = events[list->second];
+      std::size_t& first = next[list->second];
+      while (first < code_events.size() && code_events[first].slot <= start.slot) ++first;
+      std::size_t end = first;
+      while (end < code_events.size() && code_events[end].kind == EventKind::kMember) ++end;
+      if (end < code_events.size() && code_events[end].kind == EventKind::kClose) {
+        chain.closing_slot = code_events[end].slot;
+        chain.ended = true;
+      }
+      chain.members = std::span<const Event>(code_events).subspan(first, end - first);
+    }
+    visit(chain);
+  }
+}
+
+void WriteChains(RunContext& ctx) {
+  ctx.progress.SetLabel("Writing Chains");
+  ctx.progress.SetPercent(0);
+  ColumnWriter& obs = *ctx.obs;
+  WriteObsChainBlockStart(obs);
+
+  const FeatureTable& table = ctx.features;
+  const std::string& prefix = ctx.options.PtPrefix;
   // An entry without a point number is named by the prefix alone.
   std::string point_text;
   auto point_of = [&](std::uint32_t slot) -> std::string_view {
@@ -143,35 +165,16 @@ void WriteChains(RunContext& ctx) {
     return point_text;
   };
 
-  // Starts come in file order, so each code's list is passed through once: `next`
-  // keeps, per list, the first event after the latest start of that code.
-  std::vector<std::size_t> next(events.size(), 0);
-  ChainNames names;
+  WholePercent percent(ctx.progress);
   std::string closing;
-  for (const ChainStart& start : starts) {
-    WriteObsChainName(obs, names.Next(start.code), ctx.options.RunSuffix, start.code);
-    closing = start.closed ? std::string(point_of(start.slot)) : std::string();
-
-    std::span<const Event> members;
-    const auto list = code_lists.find(start.code);
-    if (list != code_lists.end()) {
-      const std::vector<Event>& code_events = events[list->second];
-      std::size_t& first = next[list->second];
-      while (first < code_events.size() && code_events[first].slot <= start.slot) ++first;
-      std::size_t end = first;
-      while (end < code_events.size() && code_events[end].kind == EventKind::kMember) ++end;
-      if (end < code_events.size() && code_events[end].kind == EventKind::kClose) {
-        closing = point_of(code_events[end].slot);
-      }
-      members = std::span<const Event>(code_events).subspan(first, end - first);
-    }
-
+  ForEachChain(table, ctx.options.CurveCode, &percent, [&](const ChainView& chain) {
+    WriteObsChainName(obs, chain.name, ctx.options.RunSuffix, chain.code);
+    closing = chain.closing_slot != 0 ? std::string(point_of(chain.closing_slot)) : std::string();
     // The start point leads both lists.
-    const std::uint32_t start_slot = start.slot;
-    auto point = [&](std::size_t i) { return point_of(i == 0 ? start_slot : members[i - 1].slot); };
-    WriteObsChainPoints(obs, "01", members.size() + 1, point, closing);
-    WriteObsChainPoints(obs, "02", members.size() + 1, point, closing);
-  }
+    auto point = [&](std::size_t i) { return point_of(chain.PointSlot(i)); };
+    WriteObsChainPoints(obs, "01", chain.PointCount(), point, closing);
+    WriteObsChainPoints(obs, "02", chain.PointCount(), point, closing);
+  });
 
   WriteObsChainBlockEnd(obs);
 }

@@ -73,6 +73,8 @@ ConversionResult Convert(const JobBytes& job, const RunOptions& options, const C
   const RawFile raw(ctx.raw_bytes);
   if (raw.TrailingBytes() != 0) ctx.Warn(TrailingBytesWarning(raw.TrailingBytes()));
   result.warnings = std::move(ctx.warnings);
+  result.features = std::move(ctx.features);
+  result.notes = std::move(ctx.marked_notes);
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/feature_table.h"
 #include "core/progress.h"
 #include "core/run_options.h"
 #include "formats/clock.h"
@@ -42,6 +43,12 @@ struct JobSinks {
 struct ConversionResult {
   std::vector<std::string> warnings;  // anything odd the run stepped over, for the user
   bool point_features_built = false;  // the sink `point_features` received a new file
+  // What the run knew of the job's points, for the job check: the feature table as
+  // the run left it (the taped distances and directions of the observation pass
+  // included) and the notes at their markers. The table's texts view the bytes of
+  // `JobBytes::point_features`, so they are good as long as those are.
+  FeatureTable features;
+  std::vector<MarkedNote> notes;
 };
 
 // The phases in order: point features, notes, feature load, headers, record loop,

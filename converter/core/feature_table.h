@@ -10,6 +10,7 @@
 // A file built from the point names during the run is not kept whole: its entries'
 // texts go, once each, into the table's own store.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -141,6 +142,12 @@ struct NoteEntry {
 struct NotesTable {
   std::vector<NoteEntry> slots{1};  // slot 0 unused
   void Clear() { slots.assign(1, NoteEntry{}); }
+};
+
+// A note where the raw file marks it, as its marker wrote it.
+struct MarkedNote {
+  std::size_t record = 0;  // the note marker's raw record, counting from 1
+  std::string text;        // its pieces one after the other, trailing blanks cut
 };
 
 }  // namespace polnex

@@ -15,6 +15,7 @@
 
 #include "core/phases.h"
 #include "formats/obs.h"
+#include "formats/raw_file.h"
 #include "formats/trv.h"
 
 namespace polnex {
@@ -88,12 +89,20 @@ void WriteNoteMarker(RunContext& ctx) {
 
   // A marker past the job's last note has nothing more to write.
   if (!entry) return;
+  MarkedNote& marked = ctx.marked_notes.emplace_back();
+  marked.record = (ctx.loop.RecPos - 1) / kRawRecordSize + 1;
+  marked.text = text;
   for (int rest = entry->NoteLines - 1; rest > 0; --rest) {
     ++index;
     const NoteEntry* more = EntryAt(ctx.notes, index);
     const std::string& more_text = more ? more->NoteText : empty;
     if (ctx.trv) WriteTrvNoteLine(*ctx.trv, more_text);
     WriteObsNoteLine(*ctx.obs, more_text);
+    marked.text += more_text;
+  }
+  // The pieces are padded with blanks as typed; NULs pad a piece cut short.
+  while (!marked.text.empty() && (marked.text.back() == ' ' || marked.text.back() == '\0')) {
+    marked.text.pop_back();
   }
 }
 

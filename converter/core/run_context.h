@@ -38,6 +38,8 @@ struct RunContext {
 
   FeatureTable features;
   NotesTable notes;
+  // The notes the markers wrote, with their records (handed to the job check).
+  std::vector<MarkedNote> marked_notes;
   LoopState loop;
 
   // Anything odd in the input that the run stepped over, for the user.

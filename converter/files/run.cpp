@@ -10,6 +10,8 @@
 #include "files/file_io.h"
 #include "files/output_set.h"
 #include "formats/ansi_text.h"
+#include "survey/check_job.h"
+#include "survey/check_report.h"
 
 namespace polnex {
 
@@ -32,10 +34,74 @@ std::string OutputText(const std::string& from_file_name, bool& lossy) {
 #endif
 }
 
+// The job's files as a conversion reads them, and the options and name the outputs
+// show.
+struct JobInput {
+  std::vector<std::uint8_t> raw;
+  std::optional<std::vector<std::uint8_t>> point_features, point_names, notes;
+  std::string base_name;
+  RunOptions options;
+  bool lossy_name = false;
+
+  JobBytes Bytes(const Job& job) const {
+    JobBytes bytes;
+    bytes.base_name = base_name;
+    bytes.raw = raw;
+    bytes.point_names = View(point_names);
+    bytes.point_names_name = job.CtxPath;
+    bytes.notes = View(notes);
+    bytes.point_features = View(point_features);
+    return bytes;
+  }
+};
+
+JobInput ReadJob(const Job& job, const RunOptions& chosen_options) {
+  JobInput in;
+  // The raw file must be there: converting nothing and calling it complete would
+  // hide a failed download.
+  in.raw = ReadWholeFile(job.HvdPath);
+  in.point_features = ReadFileIfExists(job.PfPath);
+  if (!in.point_features) in.point_names = ReadFileIfExists(job.CtxPath);
+  in.notes = ReadFileIfExists(job.RtxPath);
+  in.base_name = OutputText(job.BaseName, in.lossy_name);
+  in.options = chosen_options;
+  in.options.RunSuffix = OutputText(in.options.RunSuffix, in.lossy_name);
+  return in;
+}
+
+// Discards what it is given: a conversion run only for what it knows of the job.
+class NoOutput final : public OutputSink {
+ public:
+  void Write(std::string_view) override {}
+};
+
 }  // namespace
+
+std::string CheckReportPath(const Job& job) { return job.FileStem + "-check.txt"; }
+
+std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& chosen, const RunOptions& options,
+                                                 const CheckOptions& check) {
+  const Job job = FindJobOnDisk(chosen);
+  const JobInput in = ReadJob(job, options);
+  NoOutput obs, trv, pf;
+  NoProgress progress;
+  const FixedClock clock(LocalTime{});
+  ConversionResult converted;
+  try {
+    converted = Convert(in.Bytes(job), in.options, clock, progress, JobSinks{obs, &trv, &pf});
+  } catch (const std::bad_alloc&) {
+    throw FileError("read", job.HvdPath, ENOMEM);
+  }
+  return std::make_shared<const JobSurvey>(CheckJob(in.raw, converted, in.options, check));
+}
 
 RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, ProgressSink& progress,
                         const Clock& clock, JobFolders* folders) {
+  return RunConversion(chosen, chosen_options, progress, clock, CheckRequest{}, folders);
+}
+
+RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, ProgressSink& progress,
+                        const Clock& clock, const CheckRequest& check, JobFolders* folders) {
   // One run converts a job at a time: another run of it (a second batch on the folder)
   // waits here, and then reads the point-feature file the first one built. A folder that
   // cannot be written fails below, naming the output.
@@ -45,21 +111,14 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
   } catch (const FileError&) {
   }
   const Job job = FindJobOnDisk(chosen, folders);
-
-  // The raw file must be there: converting nothing and calling it complete would
-  // hide a failed download.
-  const std::vector<std::uint8_t> raw = ReadWholeFile(job.HvdPath);
-  const std::optional<std::vector<std::uint8_t>> point_features = ReadFileIfExists(job.PfPath);
-  const std::optional<std::vector<std::uint8_t>> point_names =
-      point_features ? std::nullopt : ReadFileIfExists(job.CtxPath);
-  const std::optional<std::vector<std::uint8_t>> notes = ReadFileIfExists(job.RtxPath);
+  const JobInput in = ReadJob(job, chosen_options);
+  const std::vector<std::uint8_t>& raw = in.raw;
+  const std::optional<std::vector<std::uint8_t>>& point_features = in.point_features;
+  const std::optional<std::vector<std::uint8_t>>& point_names = in.point_names;
+  const RunOptions& options = in.options;
 
   std::vector<std::string> warnings;
-  bool lossy = false;
-  const std::string base_name = OutputText(job.BaseName, lossy);
-  RunOptions options = chosen_options;
-  options.RunSuffix = OutputText(options.RunSuffix, lossy);
-  if (lossy) {
+  if (in.lossy_name) {
     warnings.push_back(
         "the job's name \"" + job.BaseName +
         "\" has letters the Windows code page lacks: the outputs show them as \"?\"");
@@ -75,17 +134,22 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
                        ? &outputs.Add(job.PfPath, OutputSet::Placement::kCreateIfAbsent)
                        : nullptr;
 
-  JobBytes bytes;
-  bytes.base_name = base_name;
-  bytes.raw = raw;
-  bytes.point_names = View(point_names);
-  bytes.point_names_name = job.CtxPath;
-  bytes.notes = View(notes);
-  bytes.point_features = View(point_features);
+  OutputSink* report = check.enabled && check.report
+                           ? &outputs.Add(CheckReportPath(job), OutputSet::Placement::kReplace)
+                           : nullptr;
+
   const JobSinks sinks{obs, trv, pf};
   ConversionResult converted;
+  std::shared_ptr<const JobSurvey> survey;
   try {
-    converted = Convert(bytes, options, clock, progress, sinks);
+    converted = Convert(in.Bytes(job), options, clock, progress, sinks);
+    if (check.enabled) {
+      survey = std::make_shared<const JobSurvey>(CheckJob(raw, converted, options, check.options));
+      if (report) {
+        WriteCheckReport(
+            *report, CheckReportInfo{in.base_name, options, check.options, clock.Now()}, *survey);
+      }
+    }
   } catch (const std::bad_alloc&) {
     // What the run was making when memory ran out: the outputs.
     throw FileError("write", job.ObsPath, ENOMEM);
@@ -110,9 +174,14 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
     if (path != job.PfPath) written.push_back(path);
   }
 
+  std::vector<std::string> findings;
+  if (survey) {
+    for (const Finding& finding : survey->findings) findings.push_back(FindingLine(finding));
+  }
+
   progress.SetPercent(100);
   progress.SetLabel("Conversion Complete");
-  return RunResult{std::move(warnings), std::move(written)};
+  return RunResult{std::move(warnings), std::move(written), std::move(findings), std::move(survey)};
 }
 
 }  // namespace polnex

@@ -17,6 +17,7 @@
 //
 // Safe to call from several threads at once for different jobs.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,42 @@
 #include "files/job.h"
 #include "files/job_folders.h"
 #include "formats/clock.h"
+#include "survey/job_survey.h"
 
 namespace polnex {
+
+// The job check that goes with a conversion: the job reduced to local coordinates and
+// its field mistakes found (survey/check_job.h). Every output it asks for joins the
+// conversion's output set, so all are put in place together or none.
+struct CheckRequest {
+  bool enabled = true;  // false: no survey, no findings (--no-check)
+  CheckOptions options;
+  bool report = false;  // STEM-check.txt beside the outputs
+  bool sketch = false;  // STEM.svg beside the outputs
+};
 
 struct RunResult {
   std::vector<std::string> warnings;
   std::vector<std::string> written;  // the paths of the files put in place, in order
+  // The findings' sentences, numbered as the report numbers them ("1. ...").
+  std::vector<std::string> findings;
+  std::shared_ptr<const JobSurvey> survey;  // null when the check was off
 };
 
 RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
+                        const Clock& clock, const CheckRequest& check,
+                        JobFolders* folders = nullptr);
+// The same with the check as a default CheckRequest does it.
+RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
                         const Clock& clock, JobFolders* folders = nullptr);
+
+// The job on disk checked without converting it: its files read as a conversion reads
+// them, nothing written (the window's Job Check page). Throws FileError as
+// RunConversion does; the warnings of the conversion it did not write are dropped.
+std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& job, const RunOptions& options,
+                                                 const CheckOptions& check);
+
+// The path of the check report of a job: STEM-check.txt.
+std::string CheckReportPath(const Job& job);
 
 }  // namespace polnex

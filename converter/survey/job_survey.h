@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace polnex {
@@ -48,11 +49,11 @@ struct SurveyShot {
   ShotPurpose purpose = ShotPurpose::kSideshot;
   std::int64_t target = 0;
   double target_height = 0;
-  double horizontal_angle = 0;   // circle reading
-  double zenith_angle = 0;       // 0 when the record has none (a direction-only backsight)
-  double slope_distance = 0;     // 0 when the record has none
+  double horizontal_angle = 0;  // circle reading
+  double zenith_angle = 0;      // 0 when the record has none (a direction-only backsight)
+  double slope_distance = 0;    // 0 when the record has none
   bool has_distance = false;
-  bool taped = false;            // the tape's shot of a synthetic setup
+  bool taped = false;  // the tape's shot of a synthetic setup
 };
 
 struct SurveySetup {
@@ -60,10 +61,10 @@ struct SurveySetup {
   std::int64_t station = 0;
   double instrument_height = 0;
   int frame = 0;
-  bool synthetic = false;              // a taped point's setup, built by the taped pass
+  bool synthetic = false;                 // a taped point's setup, built by the taped pass
   std::optional<std::int64_t> backsight;  // the backsight point, when the setup has one
-  double orientation = 0;              // azimuth of the circle's zero
-  std::vector<SurveyShot> shots;       // in record order, the backsight included
+  double orientation = 0;                 // azimuth of the circle's zero
+  std::vector<SurveyShot> shots;          // in record order, the backsight included
 };
 
 struct SurveyPoint {
@@ -95,23 +96,23 @@ struct SurveyNote {
 };
 
 enum class FindingKind {
-  kSetupNotObserved,       // a setup on a point no earlier observation reached
-  kDuplicatePoint,         // one point observed at places further apart than the tolerance
-  kCheckShot,              // the same, within the tolerance (information)
+  kSetupNotObserved,  // a setup on a point no earlier observation reached
+  kDuplicatePoint,    // one point observed at places further apart than the tolerance
+  kCheckShot,         // the same, within the tolerance (information)
   kReciprocalDistance,
   kReciprocalZenith,
   kReciprocalElevation,
   kBacksightDistance,
-  kClosure,                // information when within the precision, a finding when worse
+  kClosure,  // information when within the precision, a finding when worse
   kAngularClosure,
-  kShortBacksight,         // the conversion's own flags: a backsight shorter than 10
-  kLowZenith,              // and a zenith angle below 10 degrees
+  kShortBacksight,  // the conversion's own flags: a backsight shorter than 10
+  kLowZenith,       // and a zenith angle below 10 degrees
   kChainPointNotObserved,
   kChainOfOnePoint,
-  kChainWithoutEnd,        // information
-  kPointWithoutFeature,    // information
-  kFeatureNotObserved,     // information
-  kUncheckedBacksight,     // information: nothing to check a backsight against
+  kChainWithoutEnd,      // information
+  kPointWithoutFeature,  // information
+  kFeatureNotObserved,   // information
+  kUncheckedBacksight,   // information: nothing to check a backsight against
 };
 
 struct Finding {
@@ -139,6 +140,10 @@ struct JobSurvey {
 
   // The point of that number, or null.
   const SurveyPoint* Find(std::int64_t number) const;
+
+  // Where each point number is in `points`; CheckJob fills it. A survey put together
+  // by hand may leave it empty: Find then looks through the points.
+  std::unordered_map<std::int64_t, std::size_t> point_index;
 };
 
 }  // namespace polnex

@@ -28,7 +28,10 @@ class Captured {
 };
 
 RunResult Result(std::vector<std::string> warnings) {
-  return RunResult{std::move(warnings), {"/d/SR12-A.pf", "/d/SR12-A.TRV", "/d/SR12-A.obs"}};
+  RunResult result;
+  result.warnings = std::move(warnings);
+  result.written = {"/d/SR12-A.pf", "/d/SR12-A.TRV", "/d/SR12-A.obs"};
+  return result;
 }
 
 TEST(BatchReport, ALineForEachJobItsWarningsAndFailuresAndTheCount) {

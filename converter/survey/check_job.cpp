@@ -1,0 +1,689 @@
+// The job check's walk over the raw records (check_job.h): each setup placed and
+// oriented, each shot reduced to coordinates, and every comparison the geometry allows
+// made as the records come; the findings that need the whole job (points observed more
+// than once, chains, the point-feature file) follow the walk.
+
+#include "survey/check_job.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/chains.h"
+#include "core/observation.h"
+#include "formats/description_markers.h"
+#include "formats/number_text.h"
+#include "formats/obs.h"
+#include "formats/raw_file.h"
+#include "formats/text_edit.h"
+#include "survey/finding_text.h"
+#include "survey/local_coordinates.h"
+
+namespace polnex {
+
+namespace {
+
+constexpr double kShortBacksight = 10;  // the conversion's own flags
+constexpr double kLowZenithDegrees = 10;
+
+// What the walk keeps of a shot that may meet its reciprocal: the other end's
+// backsight (a traverse shot A to B meets a backsight from B to A, either first).
+struct ReciprocalEnd {
+  std::size_t record = 0;
+  double horizontal = 0;
+  double zenith = 0;
+  double elevation_difference = 0;  // instrument height + vertical - target height
+  bool compared = false;
+};
+
+// A point observed again: how far its later observations came from its first.
+struct Repeat {
+  int count = 1;
+  std::size_t first_record = 0;
+  std::size_t farthest_record = 0;
+  double farthest = 0;
+};
+
+// A traverse that just closed on a known point: the next setup there may close its
+// angles too, when it observes both the traverse's last station and a point of known
+// direction.
+struct ClosingLeg {
+  std::int64_t point = 0;  // where the traverse closed
+  std::int64_t from = 0;   // its last station
+  double azimuth = 0;      // of the closing shot, as measured
+  std::size_t record = 0;  // the closing shot
+};
+
+std::uint64_t PairKey(std::int64_t from, std::int64_t to) {
+  return (static_cast<std::uint64_t>(from) << 32) ^ static_cast<std::uint64_t>(to & 0xFFFFFFFF);
+}
+
+class Checker {
+ public:
+  Checker(std::span<const std::uint8_t> raw, const ConversionResult& converted,
+          const RunOptions& run, const CheckOptions& options)
+      : raw_(raw),
+        table_(converted.features),
+        run_(run),
+        options_(options),
+        index_(converted.features),
+        dense_(std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1, kNone) {
+    for (const MarkedNote& note : converted.notes)
+      survey_.notes.push_back({note.record, note.text});
+  }
+
+  JobSurvey Run() {
+    Walk();
+    FinishAngularClosure();
+    TapedSetups();
+    RepeatFindings();
+    ChainFindings();
+    FeatureFindings();
+    std::vector<Finding>& all = survey_.findings;
+    all.reserve(walk_findings_.size() + end_findings_.size());
+    all = std::move(walk_findings_);
+    for (Finding& f : end_findings_) all.push_back(std::move(f));
+    for (std::size_t i = 0; i < all.size(); ++i) all[i].number = static_cast<int>(i + 1);
+    survey_.point_index.reserve(survey_.points.size());
+    for (std::size_t i = 0; i < survey_.points.size(); ++i) {
+      survey_.point_index.emplace(survey_.points[i].number, i);
+    }
+    return std::move(survey_);
+  }
+
+ private:
+  static constexpr std::int32_t kNone = -1;
+
+  // ---- points --------------------------------------------------------------------
+
+  SurveyPoint* Point(std::int64_t number) {
+    const std::int32_t i = IndexOf(number);
+    return i == kNone ? nullptr : &survey_.points[static_cast<std::size_t>(i)];
+  }
+
+  std::int32_t IndexOf(std::int64_t number) const {
+    if (number >= 0 && static_cast<std::size_t>(number) < dense_.size()) {
+      return dense_[static_cast<std::size_t>(number)];
+    }
+    const auto it = sparse_.find(number);
+    return it == sparse_.end() ? kNone : it->second;
+  }
+
+  SurveyPoint& AddPoint(std::int64_t number, const Coordinates& at, int frame, std::size_t record) {
+    const auto i = static_cast<std::int32_t>(survey_.points.size());
+    if (number >= 0 && static_cast<std::size_t>(number) < dense_.size()) {
+      dense_[static_cast<std::size_t>(number)] = i;
+    } else {
+      sparse_[number] = i;
+    }
+    SurveyPoint& p = survey_.points.emplace_back();
+    p.number = number;
+    p.at = at;
+    p.frame = frame;
+    p.record = record;
+    Describe(p);
+    repeats_.emplace_back().first_record = record;
+    return p;
+  }
+
+  // The point's description, comment and code from its last entry in the feature
+  // table, as the conversion's lookup leaves them.
+  void Describe(SurveyPoint& p) const {
+    const std::optional<std::size_t> slot = LastSlot(p.number);
+    if (!slot) return;
+    const FeatureEntry& e = table_.slots[*slot];
+    p.has_feature = true;
+    p.description = std::string(e.FeatureDesc());
+    p.comment = std::string(e.FeatureComment());
+    p.code = RemoveAll(CleanDescription(e.FeatureDesc(), run_.CurveCode), kTapeWord);
+    p.taped = IsTaped(e.FeatureDesc());
+  }
+
+  std::optional<std::size_t> LastSlot(std::int64_t number) const {
+    if (number >= 0 && number <= std::numeric_limits<std::uint16_t>::max()) {
+      const auto slots = index_.Slots(static_cast<std::uint16_t>(number));
+      if (slots.empty()) return std::nullopt;
+      return slots.back();
+    }
+    return std::nullopt;
+  }
+
+  bool IsTapedPoint(std::uint16_t number) const {
+    for (const std::uint32_t slot : index_.Slots(number)) {
+      if (IsTaped(table_.slots[slot].FeatureDesc())) return true;
+    }
+    return false;
+  }
+
+  // ---- the walk ------------------------------------------------------------------
+
+  void Walk() {
+    const RawFile raw(raw_);
+    for (std::size_t n = 0; n < raw.RecordCount(); ++n) {
+      const RawRecord r = raw.Record(n);
+      const std::size_t record = n + 1;
+      switch (r.RecType) {
+        case kSetup: Setup(r, record); break;
+        case kBacksightDirection:
+        case kBacksightDistance: Backsight(r, record); break;
+        case kTraverseShot:
+        case kSideshot: Shot(r, record); break;
+        default: break;  // notes, settings, deleted records: no geometry
+      }
+    }
+  }
+
+  SurveySetup* Current() {
+    return current_ == kNone ? nullptr : &survey_.setups[static_cast<std::size_t>(current_)];
+  }
+
+  void Setup(const RawRecord& r, std::size_t record) {
+    FinishAngularClosure();
+    SurveySetup& s = survey_.setups.emplace_back();
+    current_ = static_cast<std::int32_t>(survey_.setups.size() - 1);
+    oriented_ = false;
+    s.record = record;
+    s.station = r.PointNo;
+    s.instrument_height = r.height;
+    if (SurveyPoint* at = Point(s.station)) {
+      at->station = true;
+      s.frame = at->frame;
+      if (closing_ && closing_->point == s.station) {
+        angular_ = AngularCheck{*closing_, current_, {}, {}};
+      }
+    } else {
+      const bool first = survey_.frames.empty();
+      const int frame = static_cast<int>(survey_.frames.size()) + 1;
+      survey_.frames.push_back({frame, s.station, record});
+      frame_lengths_.push_back(0);
+      frame_starts_.push_back(s.station);
+      s.frame = frame;
+      AddPoint(s.station, options_.start, frame, 0).station = true;
+      if (!first) {
+        Raise(FindingKind::kSetupNotObserved, false,
+              "setup on point " + Num(s.station) + " (record " + Num(record) +
+                  "): no earlier observation reached it, so it starts frame " + Num(frame),
+              {s.station}, {record});
+      }
+    }
+    closing_.reset();
+  }
+
+  void Backsight(const RawRecord& r, std::size_t record) {
+    SurveySetup* s = Current();
+    if (!s) return;  // a backsight before any setup has no station
+    const bool with_distance = r.RecType == kBacksightDistance;
+    SurveyShot& shot = s->shots.emplace_back();
+    shot.record = record;
+    shot.purpose = ShotPurpose::kBacksight;
+    shot.target = r.PointNo;
+    shot.target_height = r.height;
+    shot.horizontal_angle = r.horz.decimal;
+    shot.zenith_angle = with_distance ? r.vert.decimal : 0;
+    shot.slope_distance = with_distance ? r.distance : 0;
+    shot.has_distance = with_distance;
+    const SurveyShot measured = shot;  // the vector may grow below
+    const std::int64_t station = s->station;
+    const int frame = s->frame;
+    const double ih = s->instrument_height;
+
+    if (with_distance) {
+      if (r.distance < kShortBacksight) {
+        Raise(FindingKind::kShortBacksight, false,
+              "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
+                  Num(record) + ") is " + FormatFixed(r.distance) + " long, shorter than " +
+                  Num(static_cast<std::int64_t>(kShortBacksight)),
+              {station, measured.target}, {record});
+      }
+      LowZenith(r, station, record);
+    }
+
+    const SurveyPoint* at = Point(station);
+    const SurveyPoint* target = Point(measured.target);
+    if (!oriented_) {
+      oriented_ = true;
+      s->backsight = measured.target;
+      if (target && target->frame == frame && measured.target != station) {
+        s->orientation =
+            NormalizedDegrees(AzimuthBetween(at->at, target->at) - measured.horizontal_angle);
+      } else {
+        const bool frame_start = at->record == 0 && survey_.frames[frame - 1].record == s->record;
+        s->orientation = NormalizedDegrees(options_.start_azimuth - measured.horizontal_angle);
+        if (!frame_start) {
+          std::string why = !target ? "point " + Num(measured.target) + " has no coordinates"
+                            : measured.target == station
+                                ? "it sights the station itself"
+                                : "point " + Num(measured.target) + " lies in frame " +
+                                      Num(target->frame) + ", the setup in frame " + Num(frame);
+          Raise(FindingKind::kUncheckedBacksight, true,
+                "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
+                    Num(record) + ") cannot be checked: " + why +
+                    "; the circle is taken as if the backsight had azimuth " +
+                    Degrees(options_.start_azimuth),
+                {station, measured.target}, {record});
+        } else if (frame > 1 && target) {
+          Raise(FindingKind::kUncheckedBacksight, true,
+                "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
+                    Num(record) + ") cannot be checked: point " + Num(measured.target) +
+                    " lies in frame " + Num(target->frame) + ", the setup in frame " + Num(frame),
+                {station, measured.target}, {record});
+        }
+      }
+    }
+    NoteAngularReading(measured);
+    if (!with_distance) return;
+
+    const ReducedShot reduced = ReduceShot(measured.slope_distance, measured.zenith_angle);
+    const double dz = ih + reduced.vertical - measured.target_height;
+    if (!target) {
+      const double azimuth = s->orientation + measured.horizontal_angle;
+      AddPoint(measured.target, ShotTarget(at->at, ih, azimuth, reduced, measured.target_height),
+               frame, record);
+    } else if (target->frame == frame && measured.target != station) {
+      const double between = HorizontalDistanceBetween(at->at, target->at);
+      const double apart = std::fabs(reduced.horizontal - between);
+      if (apart > options_.backsight_distance_tolerance) {
+        Raise(FindingKind::kBacksightDistance, false,
+              "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
+                  Num(record) + ") measures " + FormatFixed(reduced.horizontal) +
+                  " horizontally, the points' coordinates are " + FormatFixed(between) +
+                  " apart: a difference of " + FormatFixed(apart) + " (tolerance " +
+                  FormatFixed(options_.backsight_distance_tolerance) + ")",
+              {station, measured.target}, {record, target->record});
+      }
+    }
+    Reciprocal(backsights_, traverses_, station, measured.target,
+               {record, reduced.horizontal, measured.zenith_angle, dz}, false);
+  }
+
+  void Shot(const RawRecord& r, std::size_t record) {
+    SurveySetup* s = Current();
+    if (!s) return;  // a shot before any setup has no station
+    // The record of a taped point carries the tape's measurement, not a sighting: the
+    // point takes its place from its synthetic setup after the walk.
+    if (IsTapedPoint(r.PointNo)) return;
+    const bool traverse = r.RecType == kTraverseShot;
+    SurveyShot& shot = s->shots.emplace_back();
+    shot.record = record;
+    shot.purpose = traverse ? ShotPurpose::kTraverse : ShotPurpose::kSideshot;
+    shot.target = r.PointNo;
+    shot.target_height = r.height;
+    shot.horizontal_angle = r.horz.decimal;
+    shot.zenith_angle = r.vert.decimal;
+    shot.slope_distance = r.distance;
+    shot.has_distance = true;
+    const SurveyShot measured = shot;
+    const std::int64_t station = s->station;
+    const int frame = s->frame;
+    const double ih = s->instrument_height;
+    const double orientation = s->orientation;
+    LowZenith(r, station, record);
+    NoteAngularReading(measured);
+
+    const ReducedShot reduced = ReduceShot(measured.slope_distance, measured.zenith_angle);
+    const double azimuth = NormalizedDegrees(orientation + measured.horizontal_angle);
+    const Coordinates from = Point(station)->at;
+    const Coordinates landed = ShotTarget(from, ih, azimuth, reduced, measured.target_height);
+    const std::size_t frame_slot = static_cast<std::size_t>(frame - 1);
+    if (traverse) frame_lengths_[frame_slot] += reduced.horizontal;
+
+    const std::int32_t known = IndexOf(measured.target);
+    if (known == kNone) {
+      AddPoint(measured.target, landed, frame, record);
+    } else {
+      const SurveyPoint& p = survey_.points[static_cast<std::size_t>(known)];
+      if (p.frame == frame) {
+        if (traverse) {
+          Closure(station, p, landed, azimuth, record);
+        } else {
+          Repeat& repeat = repeats_[static_cast<std::size_t>(known)];
+          ++repeat.count;
+          const double apart = DistanceBetween(p.at, landed);
+          if (repeat.count == 2 || apart > repeat.farthest) {
+            repeat.farthest = apart;
+            repeat.farthest_record = record;
+          }
+        }
+      }
+    }
+    if (traverse) {
+      Reciprocal(traverses_, backsights_, station, measured.target,
+                 {record, reduced.horizontal, measured.zenith_angle,
+                  ih + reduced.vertical - measured.target_height},
+                 true);
+    }
+  }
+
+  void LowZenith(const RawRecord& r, std::int64_t station, std::size_t record) {
+    // The conversion flags a zenith whose whole degrees are below 10.
+    if (r.vert.degreesValue() >= kLowZenithDegrees) return;
+    Raise(FindingKind::kLowZenith, false,
+          "shot from " + Num(station) + " to " + Num(r.PointNo) + " (record " + Num(record) +
+              ") has zenith angle " + std::string(Trimmed(r.vert.text())) + ", below " +
+              Num(static_cast<std::int64_t>(kLowZenithDegrees)) + " degrees",
+          {station, r.PointNo}, {record});
+  }
+
+  // ---- reciprocal shots ----------------------------------------------------------
+
+  // `mine` holds this kind's shots by (station, target), `theirs` the other kind's.
+  void Reciprocal(std::unordered_map<std::uint64_t, ReciprocalEnd>& mine,
+                  std::unordered_map<std::uint64_t, ReciprocalEnd>& theirs, std::int64_t from,
+                  std::int64_t to, ReciprocalEnd end, bool traverse) {
+    if (from == to) return;
+    mine.try_emplace(PairKey(from, to), end);
+    const auto other = theirs.find(PairKey(to, from));
+    if (other == theirs.end() || other->second.compared) return;
+    ReciprocalEnd& there = other->second;
+    there.compared = true;
+    // Named in the order the two shots were taken.
+    const bool there_first = there.record < end.record;
+    const ReciprocalEnd& first = there_first ? there : end;
+    const ReciprocalEnd& second = there_first ? end : there;
+    const std::int64_t a = there_first ? to : from;
+    const std::int64_t b = there_first ? from : to;
+    (void)traverse;
+    const std::string pair = "reciprocal shots " + Num(a) + " to " + Num(b) + " (record " +
+                             Num(first.record) + ") and " + Num(b) + " to " + Num(a) + " (record " +
+                             Num(second.record) + ")";
+    const std::vector<std::int64_t> points{a, b};
+    const std::vector<std::size_t> records{first.record, second.record};
+
+    const double distances = std::fabs(first.horizontal - second.horizontal);
+    if (distances > options_.reciprocal_distance_tolerance) {
+      Raise(FindingKind::kReciprocalDistance, false,
+            pair + ": horizontal distances " + FormatFixed(first.horizontal) + " and " +
+                FormatFixed(second.horizontal) + " differ by " + FormatFixed(distances) +
+                " (tolerance " + FormatFixed(options_.reciprocal_distance_tolerance) + ")",
+            points, records);
+    }
+    const double seconds = std::fabs(first.zenith + second.zenith - 180.0) * 3600.0;
+    if (seconds > options_.reciprocal_zenith_seconds) {
+      Raise(FindingKind::kReciprocalZenith, false,
+            pair + ": the zenith angles add up to 180 degrees " + Seconds(seconds) +
+                " seconds out (tolerance " + Seconds(options_.reciprocal_zenith_seconds) +
+                " seconds)",
+            points, records);
+    }
+    const double elevations = std::fabs(first.elevation_difference + second.elevation_difference);
+    if (elevations > options_.reciprocal_elevation_tolerance) {
+      Raise(FindingKind::kReciprocalElevation, false,
+            pair + ": elevation differences " + Signed(first.elevation_difference) + " and " +
+                Signed(second.elevation_difference) + " disagree by " + FormatFixed(elevations) +
+                " (tolerance " + FormatFixed(options_.reciprocal_elevation_tolerance) + ")",
+            points, records);
+    }
+  }
+
+  // ---- traverse closure ----------------------------------------------------------
+
+  void Closure(std::int64_t station, const SurveyPoint& known, const Coordinates& landed,
+               double azimuth, std::size_t record) {
+    const std::size_t frame_slot = static_cast<std::size_t>(known.frame - 1);
+    const double length = frame_lengths_[frame_slot];
+    const std::int64_t start = frame_starts_[frame_slot];
+    const double dn = landed.northing - known.at.northing;
+    const double de = landed.easting - known.at.easting;
+    const double dz = landed.elevation - known.at.elevation;
+    const double linear = std::hypot(dn, de);
+    const double precision = linear > 0 ? length / linear : std::numeric_limits<double>::infinity();
+    const bool worse = precision < options_.closure_precision;
+    Raise(FindingKind::kClosure, !worse,
+          "traverse from " + Num(start) + " closes on " + Num(known.number) + " (record " +
+              Num(record) + "): misclosure northing " + Signed(dn) + ", easting " + Signed(de) +
+              ", elevation " + Signed(dz) + " over a length of " + FormatFixed(length) +
+              ", precision " + Precision(precision) + " (tolerance " +
+              Precision(options_.closure_precision) + ")",
+          {start, known.number}, {record, known.record});
+    frame_lengths_[frame_slot] = 0;
+    frame_starts_[frame_slot] = known.number;
+    closing_ = ClosingLeg{known.number, station, azimuth, record};
+  }
+
+  struct AngularCheck {
+    ClosingLeg leg;
+    std::int32_t setup = kNone;
+    std::optional<SurveyShot> to_last_station;  // the first shot back to the leg's start
+    std::optional<SurveyShot> to_known;         // the first shot to another known point
+  };
+
+  void NoteAngularReading(const SurveyShot& shot) {
+    if (!angular_ || angular_->setup != current_) return;
+    if (shot.target == angular_->leg.from) {
+      if (!angular_->to_last_station) angular_->to_last_station = shot;
+      return;
+    }
+    const SurveyPoint* p = Point(shot.target);
+    const SurveyPoint* at = Point(angular_->leg.point);
+    if (!angular_->to_known && p && at && p->frame == at->frame && p->record < shot.record &&
+        shot.target != angular_->leg.point) {
+      angular_->to_known = shot;
+    }
+  }
+
+  // The circle's orientation carried along the traverse (the closing shot's azimuth
+  // turned round, less the reading back to its station) against the one the known
+  // point gives.
+  void FinishAngularClosure() {
+    if (!angular_) return;
+    const AngularCheck check = std::move(*angular_);
+    angular_.reset();
+    if (!check.to_last_station || !check.to_known) return;
+    const SurveyPoint* at = Point(check.leg.point);
+    const SurveyPoint* known = Point(check.to_known->target);
+    const double carried = check.leg.azimuth + 180.0 - check.to_last_station->horizontal_angle;
+    const double given = AzimuthBetween(at->at, known->at) - check.to_known->horizontal_angle;
+    const double seconds = SignedDegrees(carried - given) * 3600.0;
+    const SurveySetup& s = survey_.setups[static_cast<std::size_t>(check.setup)];
+    Raise(FindingKind::kAngularClosure, true,
+          "setup on " + Num(check.leg.point) + " (record " + Num(s.record) +
+              ") closes the traverse's angles " + SignedSeconds(seconds) +
+              " seconds out: the direction to " + Num(known->number) + " (record " +
+              Num(check.to_known->record) + ") against the closing shot from " +
+              Num(check.leg.from) + " (record " + Num(check.leg.record) + ")",
+          {check.leg.point, known->number, check.leg.from},
+          {s.record, check.to_known->record, check.leg.record});
+  }
+
+  // ---- taped points --------------------------------------------------------------
+
+  // As the taped pass builds them: the instrument on the entry before the taped one in
+  // the point-feature file, the backsight on the entry before that at 0 degrees, the
+  // point at the tape's direction and distance, level.
+  void TapedSetups() {
+    for (std::size_t i = 3; i < table_.FeatureCount && i < table_.slots.size(); ++i) {
+      const FeatureEntry& entry = table_.slots[i];
+      if (!IsTaped(entry.FeatureDesc())) continue;
+      SurveySetup& s = survey_.setups.emplace_back();
+      s.synthetic = true;
+      s.station = table_.slots[i - 1].FeaturePt;
+      s.backsight = table_.slots[i - 2].FeaturePt;
+      SurveyShot& bs = s.shots.emplace_back();
+      bs.purpose = ShotPurpose::kBacksight;
+      bs.target = *s.backsight;
+      const bool measured = i < table_.TapeAngle.size() && !table_.TapeAngle[i].empty();
+      SurveyShot& tape = s.shots.emplace_back();
+      tape.purpose = ShotPurpose::kSideshot;
+      tape.target = entry.FeaturePt;
+      tape.taped = true;
+      tape.zenith_angle = 90;
+      if (measured) {
+        tape.horizontal_angle = std::stod(std::string(Trimmed(table_.TapeAngle[i].Text())));
+        tape.slope_distance = i < table_.TapeDist.size() ? table_.TapeDist[i] : 0;
+        tape.has_distance = true;
+      }
+      const SurveyPoint* station = Point(s.station);
+      const SurveyPoint* backsight = Point(*s.backsight);
+      if (!station) continue;
+      s.frame = station->frame;
+      if (backsight && backsight->frame == station->frame) {
+        s.orientation = AzimuthBetween(station->at, backsight->at);
+      }
+      if (!measured || Point(entry.FeaturePt)) continue;
+      const SurveyShot t = tape;
+      const Coordinates from = station->at;
+      const int frame = station->frame;
+      const double orientation = s.orientation;
+      SurveyPoint& p = AddPoint(
+          t.target, ShotTarget(from, 0, orientation + t.horizontal_angle, {t.slope_distance, 0}, 0),
+          frame, 0);
+      p.taped = true;
+      p.has_feature = true;
+      p.description = std::string(entry.FeatureDesc());
+      p.comment = std::string(entry.FeatureComment());
+      p.code = RemoveAll(CleanDescription(entry.FeatureDesc(), run_.CurveCode), kTapeWord);
+    }
+  }
+
+  // ---- findings over the whole job -----------------------------------------------
+
+  void RepeatFindings() {
+    for (std::size_t i = 0; i < repeats_.size(); ++i) {
+      const Repeat& r = repeats_[i];
+      if (r.count < 2) continue;
+      const SurveyPoint& p = survey_.points[i];
+      const std::string times = r.count == 2 ? "twice" : Num(r.count) + " times";
+      const bool beyond = r.farthest > options_.duplicate_tolerance;
+      const std::string apart = (r.count == 2 ? "" : "up to ") + FormatFixed(r.farthest) + " apart";
+      const std::string records =
+          r.first_record == 0 ? "record " + Num(r.farthest_record)
+                              : "records " + Num(r.first_record) + " and " + Num(r.farthest_record);
+      const std::string records_text =
+          r.first_record == 0 ? " (" + records + ", the frame's start)" : " (" + records + ")";
+      if (beyond) {
+        RaiseAtEnd(FindingKind::kDuplicatePoint, false,
+                   "point " + Num(p.number) + " observed " + times + ", " + apart + records_text +
+                       " (tolerance " + FormatFixed(options_.duplicate_tolerance) + ")",
+                   {p.number}, {r.first_record, r.farthest_record});
+      } else {
+        RaiseAtEnd(FindingKind::kCheckShot, true,
+                   "point " + Num(p.number) + " observed " + times + ", " + apart + records_text +
+                       ": a check shot within " + FormatFixed(options_.duplicate_tolerance),
+                   {p.number}, {r.first_record, r.farthest_record});
+      }
+    }
+  }
+
+  void ChainFindings() {
+    ForEachChain(table_, run_.CurveCode, nullptr, [&](const ChainView& view) {
+      SurveyChain& chain = survey_.chains.emplace_back();
+      chain.name = std::string(view.name) + run_.RunSuffix;
+      chain.code = std::string(view.code);
+      chain.ended = view.ended;
+      chain.closed = view.closed && !view.ended;
+      for (std::size_t i = 0; i < view.PointCount(); ++i) {
+        chain.points.push_back(table_.slots[view.PointSlot(i)].FeaturePt);
+      }
+      if (view.closing_slot != 0) chain.points.push_back(table_.slots[view.closing_slot].FeaturePt);
+
+      std::vector<std::int64_t> missing;
+      for (std::size_t i = 0; i < chain.points.size(); ++i) {
+        const std::int64_t pt = chain.points[i];
+        if (!Point(pt) && (i + 1 < chain.points.size() || !chain.closed)) missing.push_back(pt);
+      }
+      for (const std::int64_t pt : missing) {
+        RaiseAtEnd(FindingKind::kChainPointNotObserved, false,
+                   "chain " + chain.name + ": point " + Num(pt) + " was not observed", {pt}, {});
+      }
+      if (view.PointCount() == 1 && view.closing_slot == 0) {
+        RaiseAtEnd(
+            FindingKind::kChainOfOnePoint, false,
+            "chain " + chain.name + " has one point only (" + Num(chain.points.front()) + ")",
+            {chain.points.front()}, {});
+      } else if (!chain.ended && !chain.closed) {
+        RaiseAtEnd(FindingKind::kChainWithoutEnd, true,
+                   "chain " + chain.name + " has no end marker (\"-" + chain.code +
+                       "\"): it runs to its last point " + Num(chain.points.back()),
+                   {chain.points.front(), chain.points.back()}, {});
+      }
+    });
+  }
+
+  void FeatureFindings() {
+    std::vector<std::int64_t> without;
+    for (const SurveyPoint& p : survey_.points) {
+      if (!p.has_feature) without.push_back(p.number);
+    }
+    if (!without.empty()) {
+      RaiseAtEnd(FindingKind::kPointWithoutFeature, true,
+                 PointList(without) + (without.size() == 1 ? " has" : " have") +
+                     " no entry in the point-feature file",
+                 without, {});
+    }
+    std::vector<std::int64_t> unobserved;
+    const std::size_t count = table_.FeatureCount > 0 ? table_.FeatureCount - 1 : 0;
+    for (std::size_t slot = 1; slot <= count && slot < table_.slots.size(); ++slot) {
+      const FeatureEntry& e = table_.slots[slot];
+      if (e.FeaturePtBlank) continue;
+      // A second feature (point + 100000, right after its point) is no point of its own.
+      if (e.FeaturePt > 100000 && table_.slots[slot - 1].FeaturePt + 100000 == e.FeaturePt) {
+        continue;
+      }
+      if (!Point(e.FeaturePt)) unobserved.push_back(e.FeaturePt);
+    }
+    if (!unobserved.empty()) {
+      RaiseAtEnd(FindingKind::kFeatureNotObserved, true,
+                 "the point-feature file's " +
+                     std::string(unobserved.size() == 1 ? "entry " : "entries ") +
+                     NumberList(unobserved) + (unobserved.size() == 1 ? " was" : " were") +
+                     " not observed",
+                 unobserved, {});
+    }
+  }
+
+  // ---- findings ------------------------------------------------------------------
+
+  static Finding Make(FindingKind kind, bool information, std::string text,
+                      std::vector<std::int64_t> points, std::vector<std::size_t> records) {
+    Finding f;
+    f.kind = kind;
+    f.information = information;
+    f.text = std::move(text);
+    f.points = std::move(points);
+    f.records = std::move(records);
+    return f;
+  }
+  void Raise(FindingKind kind, bool information, std::string text, std::vector<std::int64_t> points,
+             std::vector<std::size_t> records) {
+    walk_findings_.push_back(
+        Make(kind, information, std::move(text), std::move(points), std::move(records)));
+  }
+  void RaiseAtEnd(FindingKind kind, bool information, std::string text,
+                  std::vector<std::int64_t> points, std::vector<std::size_t> records) {
+    end_findings_.push_back(
+        Make(kind, information, std::move(text), std::move(points), std::move(records)));
+  }
+
+  std::span<const std::uint8_t> raw_;
+  const FeatureTable& table_;
+  const RunOptions& run_;
+  const CheckOptions& options_;
+  const FeatureIndex index_;
+
+  JobSurvey survey_;
+  std::vector<std::int32_t> dense_;  // point index by point number, for raw numbers
+  std::unordered_map<std::int64_t, std::int32_t> sparse_;  // the other numbers
+  std::vector<Repeat> repeats_;                            // by point index
+  std::vector<double> frame_lengths_;       // per frame: traverse length since its last closure
+  std::vector<std::int64_t> frame_starts_;  // per frame: where that traverse began
+  std::unordered_map<std::uint64_t, ReciprocalEnd> traverses_, backsights_;
+  std::int32_t current_ = kNone;  // the setup in force
+  bool oriented_ = false;         // its circle has been oriented
+  std::optional<ClosingLeg> closing_;
+  std::optional<AngularCheck> angular_;
+  std::vector<Finding> walk_findings_, end_findings_;
+};
+
+}  // namespace
+
+JobSurvey CheckJob(std::span<const std::uint8_t> raw, const ConversionResult& converted,
+                   const RunOptions& run, const CheckOptions& options) {
+  return Checker(raw, converted, run, options).Run();
+}
+
+}  // namespace polnex

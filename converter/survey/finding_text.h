@@ -1,0 +1,23 @@
+#pragma once
+// The numbers of a finding's sentence, written the same way in every sentence:
+// distances with two decimals, seconds with one, precisions as 1:N with thousands
+// separated. Independent of the program's locale.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace polnex {
+
+std::string Num(std::int64_t value);        // "1012"
+std::string Signed(double value);           // "+0.35", "-0.68" (two decimals)
+std::string Seconds(double seconds);        // "45.0"
+std::string SignedSeconds(double seconds);  // "+12.0"
+std::string Degrees(double degrees);        // "90.2028" (decimal degrees, four decimals)
+std::string Precision(double n);            // "1:34,000"; "1:infinity" for an exact closure
+// "point 7", "points 7 and 8", "points 1, 2 and 3"; after ten numbers "... and 12 more".
+std::string PointList(std::span<const std::int64_t> points);
+// The numbers alone, as PointList writes them.
+std::string NumberList(std::span<const std::int64_t> points);
+
+}  // namespace polnex
