@@ -1,6 +1,7 @@
 #include "window/download_launcher.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 #include "files/file_error.h"
@@ -53,11 +54,27 @@ void AppendQuotedArgument(std::string& line, const std::string& argument) {
 
 }  // namespace
 
+// The communications program's folder as a folder: a line 2 typed by hand without
+// its closing separator ("/opt/pavlux") names the same folder.
+std::string CommFolder(const std::string& dir) {
+  if (dir.empty()) return dir;
+  const char last = dir.back();
+#ifdef _WIN32
+  if (last == '\\' || last == '/' || (dir.size() == 2 && last == ':')) return dir;
+  return dir + '\\';
+#else
+  if (last == '/') return dir;
+  return dir + '/';
+#endif
+}
+
 DownloadPaths DownloadPathsFor(const DownloadSettings& settings) {
+  const std::string comm_dir = CommFolder(settings.CommDir);
   DownloadPaths paths;
-  paths.SourceSettings = settings.CommDir + settings.CommSettingsName;
+  paths.SourceSettings = comm_dir + settings.CommSettingsName;
   paths.ProjectSettings = settings.ProjectDir + std::string(kProjectSettingsName);
-  paths.Program = settings.CommDir + std::string(kProgramName);
+  paths.Program = comm_dir + std::string(kProgramName);
+  paths.ProgramDir = comm_dir;
   return paths;
 }
 
@@ -84,7 +101,8 @@ std::string WindowsCommandLine(const std::string& program,
 
 #ifdef _WIN32
 
-void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder) {
   std::string command_line = WindowsCommandLine(program, arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -93,7 +111,7 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
   PROCESS_INFORMATION process{};
   // The program is named explicitly, so no search along the path can pick another one.
   if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     throw WindowsFileError("start", program, GetLastError());
   }
   CloseHandle(process.hThread);
@@ -102,7 +120,8 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
 
 #else
 
-void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder) {
   std::vector<std::string> texts;
   texts.reserve(arguments.size() + 1);
   texts.push_back(program);
@@ -112,10 +131,14 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
   // posix_spawn (not posix_spawnp): the program is the one at this path, never one
   // found along PATH. It reports a program that cannot be run as its result.
-  const int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw FileError("start", program, error);
   // Nobody waits for the communications program; a small watcher collects its exit
   // status when it ends so that it does not linger as a finished process.
@@ -130,8 +153,16 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
 
 void DownLoad(const DownloadSettings& settings) {
   const DownloadPaths paths = DownloadPathsFor(settings);
-  EnsureProjectSettings(paths);
-  StartProgram(paths.Program, {paths.ProjectSettings});
+  const bool copied = EnsureProjectSettings(paths);
+  try {
+    // In its own folder, where it finds its modules and its other settings.
+    StartProgram(paths.Program, {paths.ProjectSettings}, paths.ProgramDir);
+  } catch (const FileError&) {
+    // A copy made for a start that failed would be kept by every later click, even
+    // after the source was put right.
+    if (copied) std::remove(paths.ProjectSettings.c_str());
+    throw;
+  }
 }
 
 }  // namespace polnex

@@ -5,7 +5,8 @@
 // land in the project folder. POLNEX neither waits for the program nor watches it.
 //
 // Directory values end in their separator ("\" on Windows, "/" here) and names are
-// appended directly, as the settings file and the file selection hand them over.
+// appended directly, as the settings file and the file selection hand them over; a
+// communications folder typed without its closing separator gets one.
 //
 // Toolkit-free: the window calls DownLoad() and shows a FileError in its error report.
 
@@ -27,6 +28,7 @@ struct DownloadPaths {
   std::string SourceSettings;   // CommDir + CommSettingsName
   std::string ProjectSettings;  // ProjectDir + "server.pvx", whatever the source's name
   std::string Program;          // CommDir + "pavlux.exe"
+  std::string ProgramDir = {};  // CommDir, ending in its separator: the program starts there
 };
 
 DownloadPaths DownloadPathsFor(const DownloadSettings& settings);
@@ -38,14 +40,17 @@ DownloadPaths DownloadPathsFor(const DownloadSettings& settings);
 // Returns true when it copied. Throws FileError.
 bool EnsureProjectSettings(const DownloadPaths& paths);
 
-// Starts `program` as a separate process with `arguments` as its arguments, each
-// passed on unchanged (no shell is involved, so blanks and shell characters in a
-// folder name reach the program as they are), and returns without waiting.
-// Throws FileError("start", program, ...) when the program cannot be started.
-void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Starts `program` as a separate process in `folder` (the current one when empty)
+// with `arguments` as its arguments, each passed on unchanged (no shell is involved,
+// so blanks and shell characters in a folder name reach the program as they are), and
+// returns without waiting. Throws FileError("start", program, ...) when the program
+// cannot be started.
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder);
 
-// The whole click: EnsureProjectSettings, then the program with the project settings
-// file's path as its one argument. Throws FileError.
+// The whole click: EnsureProjectSettings, then the program, in its own folder, with
+// the project settings file's path as its one argument. When the program cannot be
+// started, a copy this click made is removed again. Throws FileError.
 void DownLoad(const DownloadSettings& settings);
 
 // A Windows command line that the program's start-up code splits back into exactly

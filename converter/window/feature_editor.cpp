@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "files/feature_file_io.h"
+#include "files/file_io.h"
 #include "formats/text_edit.h"
 
 namespace polnex {
@@ -81,13 +82,18 @@ void FeatureEditor::Load(const std::string& pf_path, const std::string& ctx_path
                          std::vector<std::string>& warnings) {
   const std::optional<std::size_t> current = current_;
   Fill({});
+  shows_file_ = false;  // until the file is read whole
   ReadPts(pf_path, ctx_path, comment_delim, progress, warnings);
   current_ = current;
+  const bool exists = FileExists(pf_path);
   Fill(ReadFeatureRows(pf_path));
+  shows_file_ = exists;
 }
 
 void FeatureEditor::Fill(std::vector<FeatureRow> entries) {
   entries_ = std::move(entries);
+  saved_ = entries_;
+  shows_file_ = true;
   spare_ = FeatureRow{};
   if (current_ && *current_ >= entries_.size()) current_.reset();
   last_match_.reset();
@@ -133,6 +139,28 @@ bool FeatureEditor::PointGrid1_MouseDown(bool shift, bool ctrl, bool alt) {
 
 void FeatureEditor::Command1_Click(const std::string& file_stem) {
   WriteFeatureFile(file_stem + ".pf", entries_);
+  saved_ = entries_;
+}
+
+namespace {
+
+bool Blank(const FeatureRow& row) {
+  return std::all_of(row.begin(), row.end(), [](const std::string& cell) {
+    return cell.find_first_not_of(' ') == std::string::npos;
+  });
+}
+
+}  // namespace
+
+bool FeatureEditor::ErasesEveryEntry() const {
+  return std::all_of(entries_.begin(), entries_.end(), Blank) &&
+         !std::all_of(saved_.begin(), saved_.end(), Blank);
+}
+
+void FeatureEditor::Discard() {
+  entries_ = saved_;
+  last_match_.reset();
+  ShowCurrentRowInBoxes();
 }
 
 void FeatureEditor::SortBy(int column, bool descending) {

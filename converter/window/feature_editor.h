@@ -88,8 +88,22 @@ class FeatureEditor {
   // Returns true when it blanked the row.
   bool PointGrid1_MouseDown(bool shift, bool ctrl, bool alt);
   // "Done": writes every data row, in file order, to FileStem + ".pf", completely or
-  // not at all. Throws FileError; the file then keeps its earlier content.
+  // not at all. Throws FileError; the file then keeps its earlier content. Once
+  // written, the rows are the saved state that Modified() compares with.
   void Command1_Click(const std::string& file_stem);
+
+  // --- unsaved work -----------------------------------------------------------
+  // The grid was filled from a point-feature file that exists. A grid without one (no
+  // point-name file to build it from yet) has nothing to save: "Done" on it must not
+  // write an empty file that the next conversion would take for the job's features.
+  bool ShowsFile() const { return shows_file_; }
+  // A row differs from the file as it was read or last saved.
+  bool Modified() const { return entries_ != saved_; }
+  // Every row is blank now, while the file as read held a point feature: saving would
+  // leave a file with no entry, which the user must confirm.
+  bool ErasesEveryEntry() const;
+  // Drops the unsaved edits: the rows are the file's again.
+  void Discard();
 
   // The data rows in file order, as "Done" writes them.
   const std::vector<FeatureRow>& Entries() const { return entries_; }
@@ -134,7 +148,9 @@ class FeatureEditor {
   void ShowCurrentRowInBoxes();
 
   std::vector<FeatureRow> entries_;  // file order
-  std::vector<std::size_t> order_;   // view position -> entry index
+  std::vector<FeatureRow> saved_;    // the rows as read or last saved
+  bool shows_file_ = false;
+  std::vector<std::size_t> order_;  // view position -> entry index
   FeatureRow spare_{};
   std::optional<std::size_t> current_;  // entry index; nullopt: the spare row
   std::optional<int> sort_column_;

@@ -15,6 +15,7 @@
 #include "formats/ansi_text.h"
 #include "window/download_launcher.h"
 #include "window/help_text.h"
+#include "window/options_file.h"
 #include "window/settings_file.h"
 
 namespace polnex::shell {
@@ -39,10 +40,23 @@ constexpr std::string_view kSettingsLines =
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// The system's reason for a failed operation, as the error reports give it.
 // The reason of a failed file operation as the file edge words it, with its number.
 std::string SystemReason(const FileError& error) {
   return error.Reason() + " (error " + std::to_string(error.ErrorNumber()) + ")";
+}
+
+// A message's first letter as a capital: a warning written to stand inside a list
+// ("no point-name file ...") also opens a message box of its own.
+std::string Capitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+// The file name of a path, without its folder.
+std::string FileNameOf(const std::string& path) {
+  const std::size_t sep = path.find_last_of("\\/");
+  return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
 // The number of lines of a text file just written; nothing when it cannot be read.
@@ -119,9 +133,7 @@ class WindowProgress final : public ProgressSink {
 }  // namespace
 
 std::string ErrorReportText(const FileError& error) {
-  std::string text = error.what();
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  std::string text = Capitalised(error.what());
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
 }
@@ -177,6 +189,7 @@ void Form1::Form_Load() {
                       " The program does not create it; make it before the next start.");
   }
   view_.SetText(ControlId::file1, state_.LastProjectDir);
+  LoadOptions();
 
   ShowPage(1);
   for (std::string_view line : HelpLines()) view_.AddListItem(ControlId::HelpText1, line);
@@ -187,10 +200,14 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  // The options live beside the settings file, in the folder start-up found it in.
+  if (state_.SettingsFound) SaveOptions();
   if (!state_.SettingsRead) return;
+  // Without a job chosen in this run, line 1 keeps the folder read at start-up.
+  const std::string& last_dir =
+      state_.job.PfPath.empty() ? state_.LastProjectDir : state_.job.ProjectDir;
   try {
-    WriteSettingsFile(SettingsPath(),
-                      {state_.job.ProjectDir, state_.CommDir, state_.CommSettingsName});
+    WriteSettingsFile(SettingsPath(), {last_dir, state_.CommDir, state_.CommSettingsName});
   } catch (const FileError& error) {
     ReportFileError(error);
   }
@@ -201,8 +218,43 @@ bool Form1::Form_QueryUnload() {
     close_requested_ = true;
     return false;
   }
+  if (!ConfirmLeavingEdits()) return false;
   Form_Unload();
   return true;
+}
+
+std::string Form1::OptionsPath() const { return state_.InstallDir + kOptionsFileName; }
+
+void Form1::LoadOptions() {
+  std::optional<WindowOptions> options;
+  try {
+    options = ReadOptionsFile(OptionsPath());
+  } catch (const FileError& error) {
+    ReportFileError(error);
+  }
+  if (!options) return;
+  view_.SetChecked(options->metric ? ControlId::EM2 : ControlId::EM1, true);
+  view_.SetText(ControlId::Prefix1, options->prefix);
+  view_.SetText(ControlId::Curvecode1, options->curve_code);
+  view_.SetText(ControlId::CommentCode1, options->comment_delimiter);
+  view_.SetChecked(ControlId::OptionOBS, options->obs_only);
+  state_.RecentJobs = options->recent_jobs;
+  view_.SetRecentJobs(state_.RecentJobs);
+}
+
+void Form1::SaveOptions() {
+  WindowOptions options;
+  options.metric = view_.IsSet(ControlId::EM2);
+  options.prefix = view_.Text(ControlId::Prefix1);
+  options.curve_code = view_.Text(ControlId::Curvecode1);
+  options.comment_delimiter = view_.Text(ControlId::CommentCode1);
+  options.obs_only = view_.IsSet(ControlId::OptionOBS);
+  options.recent_jobs = state_.RecentJobs;
+  try {
+    WriteOptionsFile(OptionsPath(), options);
+  } catch (const FileError& error) {
+    ReportFileError(error);
+  }
 }
 
 bool Form1::IsJobFileName(std::string_view path) {
@@ -235,11 +287,15 @@ std::string Form1::JobNameRefusal(const std::string& path) {
 }
 
 void Form1::GetFile_Click() {
+  if (!ConfirmLeavingEdits()) return;
   OpenDialogRequest request;
   request.filters = FileFilters();
   request.selected_filter = 2;  // the raw observation files
-  request.initial_dir = view_.Text(ControlId::file1);
-  request.initial_name = state_.ChosenName;
+  // The dialog opens where the file box points: its folder, and the name typed there.
+  const std::string box = view_.Text(ControlId::file1);
+  request.initial_dir = box;
+  const std::string typed_name = FileNameOf(box);
+  request.initial_name = !typed_name.empty() && !IsFolder(box) ? typed_name : state_.ChosenName;
   request.refusal = &JobNameRefusal;
 
   // A view whose dialog cannot refuse a name itself gets the same answer afterwards,
@@ -262,19 +318,121 @@ void Form1::Form_DragDrop(const std::string& path) {
     view_.ShowMessage(Quoted(path) + " is not a raw observation file (.hvd).");
     return;
   }
+  OpenJob(path);
+}
+
+void Form1::OpenJob(const std::string& path) {
+  if (busy_) return;
   const std::string refusal = JobNameRefusal(path);
   if (!refusal.empty()) {
     view_.ShowMessage(refusal);
     return;
   }
+  if (!ConfirmLeavingEdits()) return;
   ChooseJob(path);
+}
+
+bool Form1::TakeTypedJob() {
+  const std::string box = view_.Text(ControlId::file1);
+  if (!state_.job.PfPath.empty() && box == state_.ChosenPath) return true;
+  // A folder (the one line 1 brought back, or the job's own) names no job: the
+  // chosen one stays, and the box shows it again.
+  if (box.empty() || IsFolder(box) || FileNameOf(box).empty()) {
+    if (state_.job.PfPath.empty()) return false;
+    view_.SetText(ControlId::file1, state_.ChosenPath);
+    return true;
+  }
+  const std::string refusal = JobNameRefusal(box);
+  if (!refusal.empty()) {
+    view_.ShowMessage(refusal);
+    return false;
+  }
+  if (!ConfirmLeavingEdits()) return false;
+  ChooseJob(box);
+  return true;
+}
+
+void Form1::file1_KeyReturn() {
+  if (busy_) return;
+  const std::string box = view_.Text(ControlId::file1);
+  if (box.empty() || IsFolder(box) || FileNameOf(box).empty()) {
+    GetFile_Click();
+    return;
+  }
+  TakeTypedJob();
+}
+
+ControlId Form1::DefaultButton() const {
+  switch (page_) {
+    case 1: return ControlId::Convert;
+    case 2: return ControlId::Command1;
+    default: return ControlId::Form1;
+  }
+}
+
+void Form1::DefaultButton_Press() {
+  if (busy_) return;
+  switch (DefaultButton()) {
+    case ControlId::Convert: Convert_Click(); break;
+    case ControlId::Command1: Command1_Click(); break;
+    default: break;
+  }
+}
+
+void Form1::NextPage(int step) {
+  if (busy_) return;
+  TabStrip1_Click(((page_ - 1 + step) % kPageCount + kPageCount) % kPageCount + 1);
+}
+
+void Form1::ShowHelp() {
+  if (busy_ || page_ == 3) return;
+  TabStrip1_Click(3);
+}
+
+bool Form1::ConfirmLeavingEdits() {
+  if (page_ != 2 || !editor_.Modified()) return true;
+  const std::string question = "Save the changes to " + FileNameOf(editor_stem_ + ".pf") + "?";
+  switch (view_.AskToSave(question, true)) {
+    case SaveChoice::Save: return SaveFeatures();
+    case SaveChoice::DontSave: editor_.Discard(); return true;
+    case SaveChoice::Cancel: break;
+  }
+  return false;
+}
+
+bool Form1::SaveFeatures() {
+  // A page that showed no point-feature file (nothing downloaded yet) has nothing to
+  // save; an empty file written now would wipe every description from the next
+  // conversion without a word.
+  if (!editor_.ShowsFile() || editor_.Entries().empty()) return true;
+  if (editor_.ErasesEveryEntry()) {
+    const std::string question =
+        "Every row of " + FileNameOf(editor_stem_ + ".pf") +
+        " is blank now. Save it without any point feature? The next conversion will then "
+        "have no descriptions, comments or chains.";
+    if (view_.AskToSave(question, false) != SaveChoice::Save) return false;
+  }
+  try {
+    // Into the file the grid was read from: a job chosen meanwhile (a file dropped on
+    // the window) must not receive another job's points.
+    editor_.Command1_Click(editor_stem_);
+  } catch (const FileError& error) {
+    ReportFileError(error);
+    return false;
+  }
+  return true;
 }
 
 void Form1::ChooseJob(const std::string& chosen) {
   view_.SetText(ControlId::file1, chosen);
   state_.job = DeriveJob(chosen);
-  const std::size_t sep = chosen.find_last_of("\\/");
-  state_.ChosenName = sep == std::string::npos ? chosen : chosen.substr(sep + 1);
+  state_.ChosenPath = chosen;
+  state_.ChosenName = FileNameOf(chosen);
+  // The title bar names the job, as a document window names its document.
+  view_.SetText(ControlId::Form1,
+                state_.ChosenName + " - " + std::string(Entry(ControlId::Form1).text));
+  RememberJob(state_.RecentJobs, chosen);
+  view_.SetRecentJobs(state_.RecentJobs);
 #ifdef _WIN32
   view_.SetText(ControlId::Suffix1, state_.job.RunSuffix);
 #else
@@ -290,6 +448,16 @@ void Form1::ChooseJob(const std::string& chosen) {
 
 std::string CompletionText(const RunResult& result) {
   std::string message(kCompleteMessage);
+  // The warnings come first: a job cut short by a failed download is complete only
+  // in name, and the user must read that before the list of files.
+  if (!result.warnings.empty()) {
+    message += ", with " + Counted(result.warnings.size(), "warning", "warnings") + ":";
+    const std::size_t listed = std::min(result.warnings.size(), kListedWarnings);
+    for (std::size_t i = 0; i < listed; ++i) message += "\n" + Capitalised(result.warnings[i]);
+    if (listed < result.warnings.size()) {
+      message += "\n... and " + std::to_string(result.warnings.size() - listed) + " more.";
+    }
+  }
   if (!result.written.empty()) {
     message += "\n\nFiles written:";
     for (const std::string& path : result.written) {
@@ -297,13 +465,6 @@ std::string CompletionText(const RunResult& result) {
       if (const auto lines = LineCount(path))
         message += " (" + Counted(*lines, "record", "records") + ")";
     }
-  }
-  if (result.warnings.empty()) return message;
-  message += "\n\n" + Counted(result.warnings.size(), "warning", "warnings") + ":";
-  const std::size_t listed = std::min(result.warnings.size(), kListedWarnings);
-  for (std::size_t i = 0; i < listed; ++i) message += "\n" + result.warnings[i];
-  if (listed < result.warnings.size()) {
-    message += "\n... and " + std::to_string(result.warnings.size() - listed) + " more.";
   }
   return message;
 }
@@ -319,12 +480,13 @@ void Form1::Convert_Click() {
   options.CommentDelim = state_.CommentDelim;
   options.CurveCode = state_.CurveCode;
   options.PtPrefix = view_.Text(ControlId::Prefix1);
-  options.RunSuffix = view_.Text(ControlId::Suffix1);
-
-  if (state_.job.PfPath.empty()) {
-    view_.ShowMessage(kNoSelectionMessage);
+  if (!ConfirmLeavingEdits()) return;
+  // A path typed into the file box is the job to convert.
+  if (!TakeTypedJob()) {
+    if (state_.job.PfPath.empty()) view_.ShowMessage(kNoSelectionMessage);
     return;
   }
+  options.RunSuffix = view_.Text(ControlId::Suffix1);
 
   busy_ = true;
   view_.SetInputEnabled(false);
@@ -352,8 +514,8 @@ void Form1::Convert_Click() {
 }
 
 void Form1::DownLoad_Click() {
-  if (state_.job.PfPath.empty()) {
-    view_.ShowMessage(kNoDownloadSelectionMessage);
+  if (!TakeTypedJob()) {
+    if (state_.job.PfPath.empty()) view_.ShowMessage(kNoDownloadSelectionMessage);
     return;
   }
   // The communications program's folder and settings name come from the settings
@@ -374,14 +536,16 @@ void Form1::DownLoad_Click() {
     return;
   }
   const DownloadSettings settings{state_.CommDir, state_.CommSettingsName, state_.job.ProjectDir};
+  const std::string program = DownloadPathsFor(settings).Program;
   try {
     polnex::DownLoad(settings);
   } catch (const FileError& error) {
+    // The label must not go on telling of an earlier start.
+    view_.ShowPathText(ControlId::Plabel, "Communications program not started: ", program);
     ReportFileError(error);
     return;
   }
-  view_.SetText(ControlId::Plabel,
-                "Communications program started: " + DownloadPathsFor(settings).Program);
+  view_.ShowPathText(ControlId::Plabel, "Communications program started: ", program);
 }
 
 void Form1::ShowPage(int page) {
@@ -390,6 +554,8 @@ void Form1::ShowPage(int page) {
 }
 
 void Form1::EnterFeaturePage() {
+  // Entering the page again rebuilds the grid from the file.
+  if (!ConfirmLeavingEdits()) return;
   if (state_.job.PfPath.empty()) {
     view_.ShowMessage(kNoFeaturesMessage);
     // The page that was showing stays, and its tab is marked again.
@@ -422,12 +588,18 @@ void Form1::EnterFeaturePage() {
   }
   if (!warnings.empty()) {
     std::string message;
-    for (const std::string& warning : warnings) message += (message.empty() ? "" : "\n") + warning;
+    for (const std::string& warning : warnings)
+      message += (message.empty() ? "" : "\n") + Capitalised(warning);
     view_.ShowMessage(message);
   }
 }
 
 void Form1::TabStrip1_Click(int tab) {
+  if (tab != 2 && !ConfirmLeavingEdits()) {
+    // The user stays with the edits: the tab of the page that shows is marked again.
+    ShowPage(page_);
+    return;
+  }
   switch (tab) {
     case 1: ShowFirstPage(); break;
     case 2: EnterFeaturePage(); break;
@@ -438,10 +610,10 @@ void Form1::TabStrip1_Click(int tab) {
 
 void Form1::ShowFirstPage() {
   ShowPage(1);
-  // The file name box shows the folder that line 1 of the settings file will hold:
-  // the chosen job's, or before any choice the one read at start-up.
+  // The file name box shows the chosen job, the one Convert converts; before any
+  // choice the folder read from line 1 at start-up.
   view_.SetText(ControlId::file1,
-                state_.job.PfPath.empty() ? state_.LastProjectDir : state_.job.ProjectDir);
+                state_.job.PfPath.empty() ? state_.LastProjectDir : state_.ChosenPath);
 }
 
 void Form1::ShowEditorBoxes() {
@@ -477,14 +649,7 @@ void Form1::ComText1_Change(const std::string& text) {
 }
 
 void Form1::Command1_Click() {
-  try {
-    // Into the file the grid was read from: a job chosen meanwhile (a file dropped on
-    // the window) must not receive another job's points.
-    editor_.Command1_Click(editor_stem_);
-  } catch (const FileError& error) {
-    ReportFileError(error);
-    return;
-  }
+  if (!SaveFeatures()) return;
   ShowFirstPage();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_error.h"
 #include "files/job.h"
@@ -35,9 +36,11 @@ struct WindowState {
   std::string CommentDelim;             // copies of the two field-code boxes, taken by a
   std::string CurveCode;                // selection and again by each conversion
   std::string ChosenName = "file.hvd";  // the file dialog's preselected name
+  std::string ChosenPath;               // the chosen job's path as the file box shows it
   std::string LastProjectDir;           // settings line 1 as read at start-up
   bool SettingsFound = false;           // the settings file could be read at start-up
   bool SettingsRead = false;            // and it held all three lines
+  std::vector<std::string> RecentJobs;  // the file box's list, the latest first
 };
 
 class Form1 {
@@ -62,6 +65,22 @@ class Form1 {
   // A file dropped onto the window: a job file (see IsJobFileName) is chosen as if it
   // had been picked in the file dialog; anything else is refused with a message.
   void Form_DragDrop(const std::string& path);
+  // A job named outside the dialog (a dropped file, the recent jobs of the file
+  // box's list, the command line): chosen with the dialog's checks.
+  void OpenJob(const std::string& path);
+  // Enter in the file box: a path typed there becomes the chosen job, with the
+  // dialog's checks; a folder (or nothing) opens the dialog there.
+  void file1_KeyReturn();
+  // Enter with the focus on no button: the page's default button (see DefaultButton).
+  void DefaultButton_Press();
+  // The button Enter presses on the page that shows, when the focus is on no button:
+  // Convert on the first page, Done on "Edit Features"; Form1 (none) elsewhere.
+  ControlId DefaultButton() const;
+  // Ctrl+Tab, Ctrl+PageDown (+1) and Ctrl+Shift+Tab, Ctrl+PageUp (-1): the next or
+  // the previous page, round the tabs, as a click on its tab.
+  void NextPage(int step);
+  // F1: the help page.
+  void ShowHelp();
   // A raw observation file by its name: ends in ".hvd", in any case.
   static bool IsJobFileName(std::string_view path);
   // Why a name accepted in the file dialog cannot name a job (wildcard characters,
@@ -95,6 +114,8 @@ class Form1 {
   // The page that shows: 1, 2 or 3.
   int Page() const { return page_; }
   std::string SettingsPath() const;
+  // The options file beside the settings file.
+  std::string OptionsPath() const;
   // A conversion is running: the front end must not close the window or start
   // another handler now.
   bool Busy() const { return busy_; }
@@ -105,6 +126,18 @@ class Form1 {
  private:
   void ReportFileError(const FileError& error);
   void ChooseJob(const std::string& path);
+  // A path typed into the file box taken as the chosen job, before Convert or
+  // Download. False when it is refused (the message is shown) or nothing is chosen.
+  bool TakeTypedJob();
+  // Before the "Edit Features" page is left or its grid replaced: unsaved edits are
+  // saved, dropped or kept as the user answers. False: stay (Cancel, or the save
+  // failed).
+  bool ConfirmLeavingEdits();
+  // Writes the grid; false when the file could not be written (reported) or the
+  // user did not confirm saving a file with no entry.
+  bool SaveFeatures();
+  void LoadOptions();
+  void SaveOptions();
   void ShowPage(int page);
   void ShowFirstPage();
   void EnterFeaturePage();
@@ -126,8 +159,9 @@ class Form1 {
 // path, with the system's reason and error number.
 std::string ErrorReportText(const FileError& error);
 
-// The completion message of a run: the files written, each with its path and its
-// number of records (lines), and the warnings, the first dozen of them listed.
+// The completion message of a run: the warnings first when there are any, the first
+// dozen of them listed, then the files written, each with its path and its number of
+// records (lines).
 std::string CompletionText(const RunResult& result);
 
 }  // namespace polnex::shell

@@ -46,9 +46,10 @@ constexpr std::array<ControlEntry, kControlCount> kControls = {{
      .text = "Filename",
      .tooltip = "Press to Enter Filename",
      .place = {120, 240, 975, 615}},
+    // The job's path, typed or chosen; its list holds the recent jobs.
     {.id = C::file1,
      .name = "file1",
-     .kind = K::TextBox,
+     .kind = K::ComboBox,
      .container = C::Frame2,
      .place = {1200, 600, 3135, 285},
      .follow = kGrowWidth},
@@ -173,27 +174,41 @@ constexpr std::array<ControlEntry, kControlCount> kControls = {{
      .kind = K::Label,
      .container = C::Frame3,
      .text = "POINT",
-     .place = {240, 240, 855, 255}},
+     .place = {240, 420, 855, 255}},
+    // Each box's caption over it, carrying the box's access key.
+    {.id = C::GridTextLabel1,
+     .name = "GridTextLabel1",
+     .kind = K::Label,
+     .container = C::Frame3,
+     .text = "De&scription",
+     .place = {1200, 150, 975, 255}},
     {.id = C::GridText1,
      .name = "GridText1",
      .kind = K::TextBox,
      .container = C::Frame3,
      .text = "Description",
-     .tooltip = "Description of the chosen point (Alt+S)",
-     .place = {1200, 240, 975, 285}},
+     .tooltip = "Description of the chosen point",
+     .place = {1200, 420, 975, 285}},
+    {.id = C::ComTextLabel1,
+     .name = "ComTextLabel1",
+     .kind = K::Label,
+     .container = C::Frame3,
+     .text = "Commen&t",
+     .place = {2280, 150, 2175, 255},
+     .follow = kGrowWidth},
     {.id = C::ComText1,
      .name = "ComText1",
      .kind = K::TextBox,
      .container = C::Frame3,
      .text = "Comment",
-     .tooltip = "Comment of the chosen point (Alt+T)",
-     .place = {2280, 240, 2175, 285},
+     .tooltip = "Comment of the chosen point",
+     .place = {2280, 420, 2175, 285},
      .follow = kGrowWidth},
     {.id = C::PointGrid1,
      .name = "PointGrid1",
      .kind = K::Grid,
      .container = C::Frame3,
-     .place = {120, 600, 4455, 3015},
+     .place = {120, 780, 4455, 2835},
      .follow = kGrowBoth},
     {.id = C::Command1,
      .name = "Command1",
@@ -251,14 +266,6 @@ const std::array<ControlEntry, kControlCount>& Form1Controls() { return kControl
 
 const ControlEntry& Entry(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
 
-char AccessKeyOf(ControlId id) {
-  switch (id) {
-    case C::GridText1: return 'S';
-    case C::ComText1: return 'T';
-    default: return 0;
-  }
-}
-
 ControlId PageFrame(int page) {
   switch (page) {
     case 2: return ControlId::Frame3;
@@ -271,6 +278,7 @@ bool TakesInput(ControlKind kind) {
   switch (kind) {
     case ControlKind::PushButton:
     case ControlKind::TextBox:
+    case ControlKind::ComboBox:
     case ControlKind::OptionButton:
     case ControlKind::CheckBox:
     case ControlKind::Grid:

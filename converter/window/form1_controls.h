@@ -35,7 +35,9 @@ enum class ControlId {
   OptionOBS,
   Frame3,  // page "Edit Features"
   GridLabel1,
+  GridTextLabel1,  // "Description" over its box, with the box's access key
   GridText1,
+  ComTextLabel1,  // "Comment" over its box
   ComText1,
   PointGrid1,
   Command1,
@@ -53,6 +55,7 @@ enum class ControlKind {
   Label,
   PushButton,
   TextBox,
+  ComboBox,  // a text box with a drop-down list of earlier entries (the file box)
   OptionButton,
   CheckBox,
   ProgressBar,
@@ -108,10 +111,6 @@ bool TakesInput(ControlKind kind);
 // The controls' places are laid out for an 8.25 pt font; the Convert caption is 9.75 pt
 // bold, this much larger than the rest.
 inline constexpr double kConvertCaptionRatio = 9.75 / 8.25;
-
-// The access key (Alt+letter) of a text box that has no caption of its own to carry
-// one; its tooltip names the key. 0 for every other control.
-char AccessKeyOf(ControlId id);
 
 // The pages of the tab strip, in order; the page of tab i is the frame PageFrame(i).
 inline constexpr std::array<std::string_view, 3> kTabCaptions = {"Download && Conversion",

@@ -35,6 +35,9 @@ struct OpenDialogRequest {
   std::function<std::string(const std::string& path)> refusal;
 };
 
+// The answer to a question about unsaved work.
+enum class SaveChoice { Save, DontSave, Cancel };
+
 class Form1View {
  public:
   virtual ~Form1View() = default;
@@ -44,11 +47,16 @@ class Form1View {
   virtual void SetText(ControlId control, std::string_view text) = 0;
   // Option button selected, check box checked.
   virtual bool IsSet(ControlId control) const = 0;
+  // Selects an option button (the others of its frame are cleared) or sets a check box.
+  virtual void SetChecked(ControlId control, bool set) = 0;
   // Appends one line to a list box.
   virtual void AddListItem(ControlId control, std::string_view text) = 0;
 
   // A modal message box titled "POLNEX" with an OK button only and no icon.
   virtual void ShowMessage(std::string_view text) = 0;
+  // A modal question titled "POLNEX" with the buttons Save, Don't Save (only with
+  // `can_discard`) and Cancel; closing it is Cancel.
+  virtual SaveChoice AskToSave(std::string_view question, bool can_discard) = 0;
   // The modal Open dialog; the chosen path, or nothing when the user cancels. A name
   // that does not exist yet is accepted.
   virtual std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) = 0;
@@ -73,6 +81,14 @@ class Form1View {
   // of the run: a close must never be dropped or held back until a message box that
   // then swallows it.
   virtual void Refresh() = 0;
+
+  // A label showing `lead` and then a path. When the whole text is longer than the
+  // label, the path is shortened in its middle (see ElidedPath) and the lead is kept.
+  virtual void ShowPathText(ControlId control, std::string_view lead, std::string_view path) {
+    SetText(control, std::string(lead) + std::string(path));
+  }
+  // The entries of the file box's drop-down list: the recent jobs, latest first.
+  virtual void SetRecentJobs(const std::vector<std::string>& /*paths*/) {}
 
   // The point-feature grid of the "Edit Features" page shows `grid`: every row again
   // (after it was refilled, sorted or replaced in), or only the cells of `row`.

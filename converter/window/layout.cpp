@@ -42,8 +42,9 @@ Twips LaidOutTwips(ControlId id) {
   }
   if (control.kind == ControlKind::Label) {
     for (const ControlEntry& box : Form1Controls()) {
-      if (box.kind == ControlKind::TextBox && box.container == control.container &&
-          box.place.top == t.top && box.place.height < t.height) {
+      if ((box.kind == ControlKind::TextBox || box.kind == ControlKind::ComboBox) &&
+          box.container == control.container && box.place.top == t.top &&
+          box.place.height < t.height) {
         t.height = box.place.height;
       }
     }
@@ -67,6 +68,43 @@ double ScaleForTexts(const TextNeeds& needs, double floor) {
     }
   }
   return scale;
+}
+
+std::string ElidedPath(std::string_view lead, std::string_view path,
+                       const std::function<bool(std::string_view)>& fits) {
+  std::string text = std::string(lead) + std::string(path);
+  if (fits(text)) return text;
+  // A byte that continues a UTF-8 character is never the first one kept.
+  auto continues = [&path](std::size_t at) {
+    return at < path.size() && (static_cast<unsigned char>(path[at]) & 0xC0) == 0x80;
+  };
+  for (std::size_t cut = 1; cut <= path.size(); ++cut) {
+    std::size_t head = (path.size() - cut) / 2;
+    std::size_t tail = path.size() - cut - head;
+    while (head > 0 && continues(head)) --head;
+    std::size_t tail_start = path.size() - tail;
+    while (continues(tail_start)) ++tail_start;
+    text = std::string(lead) + std::string(path.substr(0, head)) + "..." +
+           std::string(path.substr(tail_start));
+    if (fits(text)) return text;
+  }
+  return std::string(lead) + "...";
+}
+
+std::vector<int> ColumnWidths(const std::vector<int>& needed, int available) {
+  std::vector<int> widths = needed;
+  int total = 0;
+  for (const int width : needed) total += width;
+  if (total <= 0 || available <= total) return widths;
+  int given = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    widths[i] =
+        needed[i] + static_cast<int>(static_cast<long long>(available - total) * needed[i] / total);
+    given += widths[i];
+  }
+  // What the rounding left goes to the last column, so the columns fill the grid.
+  if (!widths.empty()) widths.back() += available - given;
+  return widths;
 }
 
 int WindowLayout::Pixels(int twips) const {

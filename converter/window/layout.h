@@ -40,6 +40,8 @@
 //   - A window larger than its drawn size gives the extra room by the follows.
 
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +75,18 @@ Twips LaidOutTwips(ControlId id);
 // The smallest worth of a twip in pixels, never below `floor`, at which every need
 // fits its laid-out place.
 double ScaleForTexts(const TextNeeds& needs, double floor);
+
+// `lead` and `path` as one text that fits where `fits` says: when the whole does not,
+// characters are taken from the middle of the path and "..." stands for them, so
+// the lead, the path's start (its drive, its first folders) and its end (the file
+// name) stay readable. A cut never splits a character of a UTF-8 text.
+std::string ElidedPath(std::string_view lead, std::string_view path,
+                       const std::function<bool(std::string_view)>& fits);
+
+// The widths of a grid's columns: each at least what its heading needs; a grid wider
+// than all of them together shares the rest out in proportion to those needs, so the
+// columns widen with a larger window and fill the grid.
+std::vector<int> ColumnWidths(const std::vector<int>& needed, int available);
 
 class WindowLayout {
  public:

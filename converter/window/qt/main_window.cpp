@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,16 +125,9 @@ MainWindow::MainWindow(Form1::Environment environment, const Clock* clock, QWidg
   SetTabOrder();
   setAcceptDrops(true);
 
-  // The two edit boxes have no caption to carry an access key; their tooltips name it.
-  for (ControlId id : {ControlId::GridText1, ControlId::ComText1}) {
-    auto* box = static_cast<QLineEdit*>(Widget(id));
-    auto* key = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(AccessKeyOf(id))), box);
-    key->setContext(Qt::WindowShortcut);  // only while its page shows
-    connect(key, &QShortcut::activated, box, [box] {
-      box->setFocus(Qt::ShortcutFocusReason);
-      box->selectAll();
-    });
-  }
+  // Each box's caption carries its access key.
+  static_cast<QLabel*>(Widget(ControlId::GridTextLabel1))->setBuddy(Widget(ControlId::GridText1));
+  static_cast<QLabel*>(Widget(ControlId::ComTextLabel1))->setBuddy(Widget(ControlId::ComText1));
 }
 
 void MainWindow::SetTabOrder() {
@@ -190,6 +185,14 @@ void MainWindow::BuildControls() {
       case ControlKind::TextBox:
         widget = new QLineEdit(ToQt(control.id, control.text), parent);
         break;
+      case ControlKind::ComboBox: {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);  // the list is Form1's recent jobs
+        box->setEditText(ToQt(control.id, control.text));
+        widget = box;
+        break;
+      }
       case ControlKind::OptionButton: {
         auto* button = new QRadioButton(ToQt(control.text), parent);
         button->setChecked(control.set);
@@ -239,6 +242,28 @@ void MainWindow::ConnectEvents() {
           [this] { form_.DownLoad_Click(); });
   connect(button(ControlId::Convert), &QPushButton::clicked, this,
           [this] { form_.Convert_Click(); });
+  // A recent job picked from the file box's list.
+  auto* file_box = static_cast<QComboBox*>(Widget(ControlId::file1));
+  connect(file_box, &QComboBox::activated, this, [this, file_box](int index) {
+    if (index >= 0) form_.OpenJob(ToSystemText(file_box->itemText(index)));
+  });
+
+  // The keys of a window with pages: the next and previous page, and F1 for help.
+  auto key = [this](QKeySequence sequence, std::function<void()> act) {
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, std::move(act));
+  };
+  for (const QKeySequence& next :
+       {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
+    key(next, [this] { form_.NextPage(1); });
+  }
+  for (const QKeySequence& previous : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                       QKeySequence(Qt::CTRL | Qt::Key_PageUp)}) {
+    key(previous, [this] { form_.NextPage(-1); });
+  }
+  key(QKeySequence(Qt::Key_F1), [this] { form_.ShowHelp(); });
 
   // A tab's Click comes with every press on a tab, also on the one already marked,
   // and with a change of tab by the keyboard; not when the window marks the tab of
@@ -286,6 +311,9 @@ TextNeeds MainWindow::MeasureTexts() const {
         need = {std::max(text + margins + 1, widget->minimumSizeHint().width()), hint.height()};
         break;
       }
+      case ControlKind::ComboBox:
+        need = {widget->minimumSizeHint().width(), widget->sizeHint().height()};
+        break;
       case ControlKind::Frame:
         if (!control.text.empty()) need.width = widest + 24;
         break;
@@ -331,6 +359,24 @@ void MainWindow::PlaceControls() {
     Widget(control.id)->setGeometry(r.left, r.top, r.width, r.height);
   }
   if (feature_page_) feature_page_->Place();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+      (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || form_.Busy()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* file_box = Widget(ControlId::file1);
+  if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled()) {
+    button->click();
+  } else if (focus && (focus == file_box || file_box->isAncestorOf(focus))) {
+    form_.file1_KeyReturn();
+  } else {
+    form_.DefaultButton_Press();
+  }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -389,6 +435,8 @@ std::string MainWindow::Text(ControlId control) const {
     case ControlKind::Frame: return FromQt(control, static_cast<QGroupBox*>(widget)->title());
     case ControlKind::Label: return FromQt(control, static_cast<QLabel*>(widget)->text());
     case ControlKind::TextBox: return FromQt(control, static_cast<QLineEdit*>(widget)->text());
+    case ControlKind::ComboBox:
+      return FromQt(control, static_cast<QComboBox*>(widget)->currentText());
     case ControlKind::PushButton:
     case ControlKind::OptionButton:
     case ControlKind::CheckBox:
@@ -402,19 +450,14 @@ void MainWindow::SetText(ControlId control, std::string_view text) {
   switch (Entry(control).kind) {
     case ControlKind::Window: setWindowTitle(ToQt(text)); break;
     case ControlKind::Frame: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
-    case ControlKind::Label: {
-      // A text longer than the label (the path of the program Download started) is
-      // shortened in its middle, where a path has its least telling part, and can be
-      // read whole in the tooltip.
-      auto* label = static_cast<QLabel*>(widget);
-      const QString full = ToQt(control, text);
-      const int room = label->contentsRect().width() - 2 * label->margin() - 2;
-      const bool fits = label->fontMetrics().horizontalAdvance(full) <= room;
-      label->setText(fits ? full : label->fontMetrics().elidedText(full, Qt::ElideMiddle, room));
-      label->setToolTip(fits ? QString() : full);
+    case ControlKind::Label:
+      static_cast<QLabel*>(widget)->setText(ToQt(control, text));
+      widget->setToolTip(QString());
       break;
-    }
     case ControlKind::TextBox: static_cast<QLineEdit*>(widget)->setText(ToQt(control, text)); break;
+    case ControlKind::ComboBox:
+      static_cast<QComboBox*>(widget)->setEditText(ToQt(control, text));
+      break;
     case ControlKind::PushButton:
     case ControlKind::OptionButton:
     case ControlKind::CheckBox:
@@ -422,6 +465,53 @@ void MainWindow::SetText(ControlId control, std::string_view text) {
       break;
     default: break;
   }
+}
+
+void MainWindow::ShowPathText(ControlId control, std::string_view lead, std::string_view path) {
+  // Shortened in the middle of the path, the lead kept; the whole in the tooltip.
+  auto* label = static_cast<QLabel*>(Widget(control));
+  const QFontMetrics metrics = label->fontMetrics();
+  const int room = label->contentsRect().width() - 2 * label->margin() - 2;
+  const std::string shown = ElidedPath(lead, path, [&](std::string_view text) {
+    return metrics.horizontalAdvance(ToQt(control, text)) <= room;
+  });
+  label->setText(ToQt(control, shown));
+  const std::string whole = std::string(lead) + std::string(path);
+  label->setToolTip(shown == whole ? QString() : ToQt(control, whole));
+}
+
+void MainWindow::SetRecentJobs(const std::vector<std::string>& paths) {
+  auto* box = static_cast<QComboBox*>(Widget(ControlId::file1));
+  const QString typed = box->currentText();
+  box->blockSignals(true);
+  box->clear();
+  for (const std::string& path : paths) box->addItem(ToQt(path));
+  box->setCurrentIndex(-1);
+  box->setEditText(typed);
+  box->blockSignals(false);
+}
+
+void MainWindow::SetChecked(ControlId control, bool set) {
+  const ControlKind kind = Entry(control).kind;
+  if (kind != ControlKind::OptionButton && kind != ControlKind::CheckBox) return;
+  static_cast<QAbstractButton*>(Widget(control))->setChecked(set);
+}
+
+SaveChoice MainWindow::AskToSave(std::string_view question, bool can_discard) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("POLNEX"), ToQt(question),
+                  QMessageBox::Save | QMessageBox::Cancel, this);
+  box.setTextFormat(Qt::PlainText);
+  QAbstractButton* discard = nullptr;
+  if (can_discard) {
+    discard = box.addButton(QMessageBox::Discard);
+    discard->setText(QStringLiteral("Do&n't Save"));
+  }
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Save)) return SaveChoice::Save;
+  if (discard && box.clickedButton() == discard) return SaveChoice::DontSave;
+  return SaveChoice::Cancel;
 }
 
 bool MainWindow::IsSet(ControlId control) const {

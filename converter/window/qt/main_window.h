@@ -33,6 +33,10 @@ class MainWindow final : public QWidget, public Form1View {
   std::string Text(ControlId control) const override;
   void SetText(ControlId control, std::string_view text) override;
   bool IsSet(ControlId control) const override;
+  void SetChecked(ControlId control, bool set) override;
+  SaveChoice AskToSave(std::string_view question, bool can_discard) override;
+  void ShowPathText(ControlId control, std::string_view lead, std::string_view path) override;
+  void SetRecentJobs(const std::vector<std::string>& paths) override;
   void AddListItem(ControlId control, std::string_view text) override;
   void ShowMessage(std::string_view text) override;
   std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) override;
@@ -49,6 +53,9 @@ class MainWindow final : public QWidget, public Form1View {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Enter presses the focused button, in the file box takes the typed job, elsewhere
+  // presses the page's default button.
+  void keyPressEvent(QKeyEvent* event) override;
   // A job file dragged from a file manager.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -39,14 +39,14 @@ bool WaitForFile(const fs::path& path) {
 // place so the test never reads half of it.
 void WriteStandIn(const std::string& comm_dir) {
   const fs::path program = fs::path(comm_dir) / "pavlux.exe";
-  WriteText(
-      program,
-      "#!/bin/sh\n"
-      "dir=$(dirname \"$0\")\n"
-      "i=0\n"
-      "while [ ! -e \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
-      "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$dir/argv.tmp\"\n"
-      "mv \"$dir/argv.tmp\" \"$dir/argv.txt\"\n");
+  WriteText(program,
+            "#!/bin/sh\n"
+            "dir=$(dirname \"$0\")\n"
+            "i=0\n"
+            "while [ ! -e \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+            "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd; } > "
+            "\"$dir/argv.tmp\"\n"
+            "mv \"$dir/argv.tmp\" \"$dir/argv.txt\"\n");
   fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -61,13 +61,19 @@ TEST(DownloadPathsTest, AppendsNamesToTheDirectoriesAsTheyStand) {
       // The project copy is always "server.pvx", whatever the source is called.
       {{"/opt/pavlux/", "field.pvx", "/jobs/SR12/"},
        {"/opt/pavlux/field.pvx", "/jobs/SR12/server.pvx", "/opt/pavlux/pavlux.exe"}},
+#ifdef _WIN32
       {{"c:\\pavlux\\wpavlux\\", "server.pvx", "C:\\JOBS\\"},
        {"c:\\pavlux\\wpavlux\\server.pvx", "C:\\JOBS\\server.pvx",
         "c:\\pavlux\\wpavlux\\pavlux.exe"}},
+#endif
       // Before any file selection the copy goes to the current folder.
       {{"/opt/pavlux/", "server.pvx", ""},
        {"/opt/pavlux/server.pvx", "server.pvx", "/opt/pavlux/pavlux.exe"}},
   };
+  // A line 2 typed without its closing separator names the same folder.
+  EXPECT_EQ(DownloadPathsFor({"/opt/pavlux", "server.pvx", "/jobs/"}).Program,
+            "/opt/pavlux/pavlux.exe");
+  EXPECT_EQ(DownloadPathsFor({"/opt/pavlux", "server.pvx", "/jobs/"}).ProgramDir, "/opt/pavlux/");
   for (const Case& c : cases) {
     const DownloadPaths paths = DownloadPathsFor(c.settings);
     EXPECT_EQ(paths.SourceSettings, c.expected.SourceSettings);
@@ -125,7 +131,9 @@ TEST(DownLoadTest, StartsTheProgramWithTheSettingsPathAsOneArgumentWithoutWaitin
     WriteText(comm_dir + "go", "");
 
     ASSERT_TRUE(WaitForFile(comm_dir + "argv.txt"));
-    EXPECT_EQ(ReadText(comm_dir + "argv.txt"), "1\n[" + project_dir + "server.pvx]\n");
+    // It runs in its own folder, where it keeps its modules and settings.
+    EXPECT_EQ(ReadText(comm_dir + "argv.txt"),
+              "1\n[" + project_dir + "server.pvx]\n" + fs::canonical(comm_dir).string() + "\n");
     EXPECT_EQ(ReadText(project_dir + "server.pvx"), "mode=server\r\n");
   }
 }
@@ -148,9 +156,13 @@ TEST(DownLoadTest, AProgramThatCannotStartIsAnErrorNamingIt) {
       EXPECT_EQ(error.Path(), comm_dir + "pavlux.exe");
       EXPECT_NE(std::string(error.what()).find(comm_dir + "pavlux.exe"), std::string::npos);
     }
-    // The copy comes first and stays.
-    EXPECT_TRUE(fs::exists(project_dir + "server.pvx"));
+    // The copy made for the failed start is gone again.
+    EXPECT_FALSE(fs::exists(project_dir + "server.pvx"));
   }
+  // A copy that was there before the click is the user's, and stays.
+  WriteText(project_dir + "server.pvx", "port=COM2\r\n");
+  EXPECT_THROW(DownLoad({comm_dir, "server.pvx", project_dir}), FileError);
+  EXPECT_EQ(ReadText(project_dir + "server.pvx"), "port=COM2\r\n");
 }
 
 TEST(WindowsCommandLineTest, QuotesSoThatEachArgumentReadsBackWhole) {

@@ -28,6 +28,28 @@ class FakeView : public Form1View {
     if (control == ControlId::Plabel) Log("label:" + std::string(text));
   }
   bool IsSet(ControlId control) const override { return set.at(control); }
+  void SetChecked(ControlId control, bool value) override {
+    if (Entry(control).kind == ControlKind::OptionButton) {
+      for (const ControlEntry& other : Form1Controls()) {
+        if (other.kind == ControlKind::OptionButton && other.container == Entry(control).container)
+          set[other.id] = false;
+      }
+    }
+    set[control] = value;
+  }
+  SaveChoice AskToSave(std::string_view question, bool can_discard) override {
+    questions.emplace_back(question);
+    Log("ask:" + std::string(question));
+    SaveChoice answer = save_answers.empty() ? SaveChoice::Cancel : save_answers.front();
+    if (!save_answers.empty()) save_answers.pop_front();
+    if (!can_discard && answer == SaveChoice::DontSave) answer = SaveChoice::Cancel;
+    return answer;
+  }
+  void ShowPathText(ControlId control, std::string_view lead, std::string_view path) override {
+    path_texts[control] = {std::string(lead), std::string(path)};
+    SetText(control, std::string(lead) + std::string(path));
+  }
+  void SetRecentJobs(const std::vector<std::string>& paths) override { recent = paths; }
   void AddListItem(ControlId control, std::string_view text) override {
     lists[control].emplace_back(text);
   }
@@ -103,6 +125,10 @@ class FakeView : public Form1View {
   std::map<ControlId, bool> set;
   std::map<ControlId, std::vector<std::string>> lists;
   std::vector<std::string> messages;
+  std::vector<std::string> questions;   // AskToSave's questions
+  std::deque<SaveChoice> save_answers;  // the user's answers; none left: Cancel
+  std::map<ControlId, std::pair<std::string, std::string>> path_texts;  // lead, path
+  std::vector<std::string> recent;                                      // the file box's list
   std::vector<OpenDialogRequest> requests;
   std::deque<std::optional<std::string>> dialog_answers;  // nullopt: the user cancels
   std::vector<std::string> log;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,8 +105,11 @@ TEST_F(Form1Editor, EveryVisitRebuildsTheGridFromTheFile) {
   form_.GridText1_Change("TREES");
   EXPECT_EQ(form_.Editor().TextMatrix(RowOf("1005 "), 1), "TREES");
 
-  // Unsaved edits go with the next visit; the rows are there once each.
+  // Unsaved edits the user does not save go with the next visit; the rows are there
+  // once each.
+  view_.save_answers = {SaveChoice::DontSave};
   form_.TabStrip1_Click(2);
+  EXPECT_EQ(view_.questions, std::vector<std::string>{"Save the changes to SR12-A.pf?"});
   EXPECT_EQ(form_.Editor().Rows(), rows);
   EXPECT_EQ(form_.Editor().TextMatrix(RowOf("1005 "), 1), "TREE");
   EXPECT_TRUE(view_.messages.empty());
@@ -150,7 +154,7 @@ TEST_F(Form1Editor, AShiftPressBlanksTheRowUnderTheMouseAndTheBoxesFollow) {
   EXPECT_EQ(ReadText(PfPath()).find("SIGN"), std::string::npos);
 }
 
-TEST_F(Form1Editor, BackOnTheFirstPageTheFileBoxShowsTheFolderLine1WillHold) {
+TEST_F(Form1Editor, BackOnTheFirstPageTheFileBoxShowsTheJobConvertConverts) {
   // Before any choice: line 1 as read at start-up.
   view_.PressTab(form_, 3);
   view_.texts[ControlId::file1] = "typed";
@@ -162,10 +166,10 @@ TEST_F(Form1Editor, BackOnTheFirstPageTheFileBoxShowsTheFolderLine1WillHold) {
   // By the tab and by "Done" alike, and without reading the settings file again.
   fs::remove(root_ / "install" / "polnex.ini");
   view_.PressTab(form_, 1);
-  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_);
+  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_ + "SR12-A.hvd");
   view_.PressTab(form_, 2);
   form_.Command1_Click();
-  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_);
+  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_ + "SR12-A.hvd");
   EXPECT_TRUE(view_.messages.empty());
 }
 
@@ -192,10 +196,16 @@ TEST_F(Form1Editor, DoneSavesIntoTheJobTheGridWasReadFromEvenAfterAnotherIsDropp
   form_.PointGrid1_Click(RowOf("1005 "));
   form_.GridText1_Change("MAPLE");
   const std::string other = job_dir_ + "SR13-B.hvd";
+  // The edits are kept with the user's Cancel, and saved when asked again.
   form_.Form_DragDrop(other);
+  EXPECT_EQ(form_.State().job.PfPath, PfPath());
+  view_.save_answers = {SaveChoice::Save};
+  form_.Form_DragDrop(other);
+  EXPECT_EQ(view_.questions.size(), 2u);
   EXPECT_EQ(form_.State().job.PfPath, job_dir_ + "SR13-B.pf");
+  form_.GridText1_Change("MAPLE TREE");
   form_.Command1_Click();
-  EXPECT_NE(ReadText(PfPath()).find("1005 ,MAPLE,"), std::string::npos);
+  EXPECT_NE(ReadText(PfPath()).find("1005 ,MAPLE TREE,"), std::string::npos);
   EXPECT_FALSE(fs::exists(job_dir_ + "SR13-B.pf"));
 }
 
@@ -252,7 +262,7 @@ TEST_F(Form1Editor, FindAndReplaceShowTheirRowInTheBoxes) {
   EXPECT_NE(pf.find("1 ,CP,IRON ROD\r\n"), std::string::npos);
 }
 
-TEST_F(Form1Editor, AFileThatCannotBeReadOrWrittenIsReportedAndThePageStays) {
+TEST_F(Form1Editor, AFileThatCannotBeReadIsReportedAndDoneWritesNothing) {
   ChooseJob();
   fs::create_directory(PfPath());  // in the way of the point-feature file
   form_.TabStrip1_Click(2);
@@ -262,9 +272,28 @@ TEST_F(Form1Editor, AFileThatCannotBeReadOrWrittenIsReportedAndThePageStays) {
   EXPECT_NE(view_.messages[0].find(PfPath()), std::string::npos);
 
   form_.Command1_Click();
+  EXPECT_EQ(view_.page, 1);
+  EXPECT_EQ(view_.messages.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(PfPath()));
+}
+
+TEST_F(Form1Editor, AFileThatCannotBeWrittenIsReportedAndThePageStays) {
+  ChooseJob();
+  form_.TabStrip1_Click(2);
+  form_.PointGrid1_Click(RowOf("1005 "));
+  form_.GridText1_Change("MAPLE");
+  // The job's folder gone from under the page: the save cannot be done.
+  fs::remove_all(job_dir_);
+  form_.Command1_Click();
   EXPECT_EQ(view_.page, 2);
-  ASSERT_EQ(view_.messages.size(), 2u);
-  EXPECT_NE(view_.messages[1].find(PfPath()), std::string::npos);
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_NE(view_.messages[0].find(PfPath()), std::string::npos);
+  // Nor can leaving with Save: the window stays open with the edits.
+  view_.save_answers = {SaveChoice::Save};
+  EXPECT_FALSE(form_.Form_QueryUnload());
+  EXPECT_EQ(view_.messages.size(), 2u);
+  view_.save_answers = {SaveChoice::DontSave};
+  EXPECT_TRUE(form_.Form_QueryUnload());
 }
 
 TEST_F(Form1Editor, DownloadBeforeAnyChoiceCopiesAndStartsNothing) {
@@ -338,6 +367,252 @@ TEST_F(Form1Editor, DownloadStartsTheProgramOnTheProjectsSettingsCopy) {
   EXPECT_EQ(ReadText(job_dir_ + "server.pvx"), "mode=server\r\n");
   EXPECT_EQ(view_.texts.at(ControlId::Plabel),
             "Communications program started: " + comm_dir_ + "pavlux.exe");
+}
+
+}  // namespace
+}  // namespace polnex::shell
+
+namespace polnex::shell {
+namespace {
+
+// ---------------------------------------------------------------------------------
+// Unsaved edits, empty point-feature files, the options, the recent jobs, the keys.
+
+TEST_F(Form1Editor, DoneOnAPageWithoutAPointFeatureFileWritesNothing) {
+  // A new job, not downloaded yet: no point-name file, so no point features.
+  view_.dialog_answers = {job_dir_ + "NEW-7.hvd"};
+  form_.GetFile_Click();
+  view_.PressTab(form_, 2);
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0].rfind("No point-name file", 0), 0u) << view_.messages[0];
+  form_.GridText1_Change("TYPED");  // into the spare row
+  form_.Command1_Click();
+  EXPECT_EQ(view_.page, 1);
+  EXPECT_FALSE(fs::exists(job_dir_ + "NEW-7.pf"));
+  EXPECT_TRUE(view_.questions.empty());
+}
+
+TEST_F(Form1Editor, BlankingEveryRowIsSavedOnlyWhenTheUserConfirms) {
+  ChooseJob();
+  view_.PressTab(form_, 2);
+  const std::string before = ReadText(PfPath());
+  for (int row = FeatureEditor::kFirstDataRow; row < form_.Editor().Rows(); ++row)
+    form_.PointGrid1_MouseDown(row, true, false, false);
+  form_.Command1_Click();  // the user cancels
+  ASSERT_EQ(view_.questions.size(), 1u);
+  EXPECT_EQ(view_.questions[0].rfind("Every row of SR12-A.pf is blank now.", 0), 0u);
+  EXPECT_EQ(view_.page, 2);
+  EXPECT_EQ(ReadText(PfPath()), before);
+
+  view_.save_answers = {SaveChoice::Save};
+  form_.Command1_Click();
+  EXPECT_EQ(view_.page, 1);
+  EXPECT_EQ(ReadText(PfPath()).find_first_not_of(" ,\r\n"), std::string::npos);
+}
+
+TEST_F(Form1Editor, LeavingTheEditsByAnyWayAsksToSaveThem) {
+  struct Way {
+    const char* name;
+    std::function<bool(Form1&, FakeView&)> leave;  // true when the window may close
+  };
+  const std::string other = job_dir_ + "SR13-B.hvd";
+  const Way ways[] = {
+      {"first tab",
+       [](Form1& f, FakeView& v) {
+         v.PressTab(f, 1);
+         return false;
+       }},
+      {"help tab",
+       [](Form1& f, FakeView& v) {
+         v.PressTab(f, 3);
+         return false;
+       }},
+      {"its own tab again",
+       [](Form1& f, FakeView& v) {
+         v.PressTab(f, 2);
+         return false;
+       }},
+      {"Ctrl+Tab",
+       [](Form1& f, FakeView&) {
+         f.NextPage(1);
+         return false;
+       }},
+      {"F1",
+       [](Form1& f, FakeView&) {
+         f.ShowHelp();
+         return false;
+       }},
+      {"another job",
+       [other](Form1& f, FakeView&) {
+         f.OpenJob(other);
+         return false;
+       }},
+      {"closing", [](Form1& f, FakeView&) { return f.Form_QueryUnload(); }},
+  };
+  for (const Way& way : ways) {
+    for (const SaveChoice answer : {SaveChoice::Cancel, SaveChoice::DontSave, SaveChoice::Save}) {
+      SCOPED_TRACE(std::string(way.name) + " " + std::to_string(static_cast<int>(answer)));
+      WriteText(PfPath(), "1005 ,TREE,OAK\r\n");
+      FakeView view;
+      Form1 form(
+          view, [this](const std::string&) { return (root_ / "install").string(); }, &kClock);
+      form.Form_Load();
+      form.OpenJob(job_dir_ + "SR12-A.hvd");
+      view.PressTab(form, 2);
+      form.PointGrid1_Click(FeatureEditor::kFirstDataRow);
+      form.GridText1_Change("MAPLE");
+      view.save_answers = {answer};
+      const bool closes = way.leave(form, view);
+      ASSERT_EQ(view.questions, std::vector<std::string>{"Save the changes to SR12-A.pf?"});
+      const bool saved = ReadText(PfPath()) == "1005 ,MAPLE,OAK\r\n";
+      EXPECT_EQ(saved, answer == SaveChoice::Save);
+      if (answer == SaveChoice::Cancel) {
+        EXPECT_EQ(view.page, 2);
+        EXPECT_EQ(view.marked_tab, 2);
+        EXPECT_EQ(form.Editor().TextMatrix(FeatureEditor::kFirstDataRow, 1), "MAPLE");
+        EXPECT_FALSE(closes);
+        EXPECT_EQ(form.State().job.PfPath, PfPath());
+      } else if (std::string(way.name) == "closing") {
+        EXPECT_TRUE(closes);
+      }
+    }
+  }
+}
+
+TEST_F(Form1Editor, NoQuestionWithoutEditsOrAfterTheyAreTypedBack) {
+  ChooseJob();
+  view_.PressTab(form_, 2);
+  form_.PointGrid1_Click(RowOf("1005 "));
+  form_.GridText1_Change("TREES");
+  form_.GridText1_Change("TREE");
+  form_.PointGrid1_HeadClick(1);  // a sorted view is no edit
+  view_.PressTab(form_, 1);
+  view_.PressTab(form_, 2);
+  form_.Command1_Click();
+  EXPECT_TRUE(view_.questions.empty());
+}
+
+TEST_F(Form1Editor, TheFirstPagesOptionsAndRecentJobsAreRememberedBesideTheSettings) {
+  // A start without the options file: the table's defaults, and no message.
+  EXPECT_TRUE(view_.messages.empty());
+  EXPECT_TRUE(view_.set.at(ControlId::EM1));
+  view_.SelectUnit(ControlId::EM2);
+  view_.texts[ControlId::Prefix1] = "ST";
+  view_.texts[ControlId::Curvecode1] = "#";
+  view_.texts[ControlId::CommentCode1] = ";";
+  view_.set[ControlId::OptionOBS] = false;
+  for (const char* job : {"A-1", "B-2", "C-3", "D-4", "E-5", "B-2"}) {
+    view_.dialog_answers = {job_dir_ + job + ".hvd"};
+    form_.GetFile_Click();
+  }
+  const std::vector<std::string> recent = {job_dir_ + "B-2.hvd", job_dir_ + "E-5.hvd",
+                                           job_dir_ + "D-4.hvd", job_dir_ + "C-3.hvd"};
+  EXPECT_EQ(view_.recent, recent);
+  EXPECT_EQ(view_.texts.at(ControlId::Form1).rfind("B-2.hvd - ZUR Conversion - ", 0), 0u);
+  ASSERT_TRUE(form_.Form_QueryUnload());
+  // polnex.ini keeps its three lines.
+  EXPECT_EQ(ReadText(root_ / "install" / "polnex.ini"),
+            job_dir_ + "\r\n" + comm_dir_ + "\r\nfield.pvx\r\n");
+
+  FakeView view;
+  Form1 form(
+      view, [this](const std::string&) { return (root_ / "install").string(); }, &kClock);
+  form.Form_Load();
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(view.set.at(ControlId::EM2));
+  EXPECT_FALSE(view.set.at(ControlId::EM1));
+  EXPECT_EQ(view.texts.at(ControlId::Prefix1), "ST");
+  EXPECT_EQ(view.texts.at(ControlId::Curvecode1), "#");
+  EXPECT_EQ(view.texts.at(ControlId::CommentCode1), ";");
+  EXPECT_FALSE(view.set.at(ControlId::OptionOBS));
+  EXPECT_EQ(view.recent, recent);
+  // A recent job is chosen as a dropped file is.
+  form.OpenJob(view.recent[2]);
+  EXPECT_EQ(form.State().job.PfPath, job_dir_ + "D-4.pf");
+  EXPECT_EQ(view.recent[0], job_dir_ + "D-4.hvd");
+}
+
+TEST_F(Form1Editor, APathTypedIntoTheFileBoxIsTheJob) {
+  // Convert takes it, with the run suffix and the title it gives.
+  view_.texts[ControlId::file1] = job_dir_ + "SR12-A.hvd";
+  form_.Convert_Click();
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete", 0), 0u);
+  EXPECT_TRUE(fs::exists(ObsPath()));
+  EXPECT_EQ(view_.texts.at(ControlId::Suffix1), "-A");
+  EXPECT_EQ(form_.State().ChosenPath, job_dir_ + "SR12-A.hvd");
+
+  struct Case {
+    std::string typed;
+    std::string message;  // empty: taken
+    std::string chosen;   // the job afterwards
+  };
+  const Case cases[] = {
+      {job_dir_ + "*.hvd",
+       "\"*.hvd\" is a pattern, not a file name. Type the name of the job's "
+       "raw file.",
+       job_dir_ + "SR12-A.hvd"},
+      {root_.string() + "/missing/X.hvd",
+       "The folder \"" + root_.string() +
+           "/missing/\" does not exist. Choose an existing "
+           "folder for the job.",
+       job_dir_ + "SR12-A.hvd"},
+      {job_dir_, "", job_dir_ + "SR12-A.hvd"},  // a folder: the chosen job stays
+      {job_dir_ + "SR13-B.hvd", "", job_dir_ + "SR13-B.hvd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    view_.messages.clear();
+    view_.texts[ControlId::file1] = c.typed;
+    form_.file1_KeyReturn();
+    if (c.typed == job_dir_) {
+      // Enter on a folder opens the dialog there (the user cancels).
+      ASSERT_FALSE(view_.requests.empty());
+      EXPECT_EQ(view_.requests.back().initial_dir, job_dir_);
+      view_.texts[ControlId::file1] = c.typed;
+      form_.DownLoad_Click();  // takes the folder as no job and shows the job again
+      view_.messages.clear();
+    }
+    EXPECT_EQ(view_.messages,
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(form_.State().ChosenPath, c.chosen);
+  }
+  EXPECT_EQ(view_.texts.at(ControlId::file1), job_dir_ + "SR13-B.hvd");
+  // The dialog opens at the typed path, with its name.
+  view_.texts[ControlId::file1] = job_dir_ + "SR14-C.hvd";
+  form_.GetFile_Click();
+  EXPECT_EQ(view_.requests.back().initial_dir, job_dir_ + "SR14-C.hvd");
+  EXPECT_EQ(view_.requests.back().initial_name, "SR14-C.hvd");
+}
+
+TEST_F(Form1Editor, EnterPressesThePagesDefaultButtonAndTheKeysChangePages) {
+  EXPECT_EQ(form_.DefaultButton(), ControlId::Convert);
+  form_.DefaultButton_Press();
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"Must Select a file before you can convert!"});
+  ChooseJob();
+  form_.NextPage(1);
+  EXPECT_EQ(view_.page, 2);
+  EXPECT_EQ(form_.DefaultButton(), ControlId::Command1);
+  form_.DefaultButton_Press();  // Done
+  EXPECT_EQ(view_.page, 1);
+  form_.NextPage(-1);  // round the tabs
+  EXPECT_EQ(view_.page, 3);
+  EXPECT_EQ(form_.DefaultButton(), ControlId::Form1);
+  form_.NextPage(1);
+  EXPECT_EQ(view_.page, 1);
+  form_.ShowHelp();
+  EXPECT_EQ(view_.page, 3);
+}
+
+TEST_F(Form1Editor, AFailedDownloadSaysSoAndLeavesNoCopy) {
+  WriteText(comm_dir_ + "field.pvx", "mode=server\r\n");
+  ChooseJob();
+  form_.DownLoad_Click();
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.path_texts.at(ControlId::Plabel),
+            (std::pair<std::string, std::string>{"Communications program not started: ",
+                                                 comm_dir_ + "pavlux.exe"}));
+  EXPECT_FALSE(fs::exists(job_dir_ + "server.pvx"));
 }
 
 }  // namespace

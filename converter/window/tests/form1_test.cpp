@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "fake_view.h"
 #include "files/run.h"
+#include "formats/raw_file.h"
 #include "jobtool/job_description.h"
 #include "window/help_text.h"
 #include "window/settings_file.h"
@@ -70,9 +72,9 @@ TEST(Form1Load, InstallDirWithAndWithoutTrailingSeparatorUsesTheSameSettingsFile
     EXPECT_EQ(view.marked_tab, 1);
     EXPECT_EQ(view.focus, ControlId::GetFile);  // the first control of the tab order
 
-    // No file chosen in this session: line 1 is written empty.
+    // No file chosen in this session: line 1 keeps the folder read at start-up.
     form.Form_Unload();
-    EXPECT_EQ(ReadText(with + "polnex.ini"), "\r\n/opt/comm/\r\nserver.pvx\r\n");
+    EXPECT_EQ(ReadText(with + "polnex.ini"), "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
   }
 }
 
@@ -657,10 +659,13 @@ TEST_F(Form1Convert, WarningsOfTheRunAreShownWithTheCompletion) {
   Choose(jobs / "JOB.hvd");
   form_.Convert_Click();
   ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_EQ(view_.messages[0], "The File Conversion is Complete\n\nFiles written:\n" + jobs.Dir() +
-                                   "JOB.pf (1 record)\n" + jobs.Dir() + "JOB.obs (" +
-                                   std::to_string(LineCount(jobs / "JOB.obs")) +
-                                   " records)\n\n1 warning:\n5 trailing bytes ignored");
+  // The warnings lead, before the files written.
+  std::string warning = TrailingBytesWarning(5);
+  warning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(warning[0])));
+  EXPECT_EQ(view_.messages[0], "The File Conversion is Complete, with 1 warning:\n" + warning +
+                                   "\n\nFiles written:\n" + jobs.Dir() + "JOB.pf (1 record)\n" +
+                                   jobs.Dir() + "JOB.obs (" +
+                                   std::to_string(LineCount(jobs / "JOB.obs")) + " records)");
 }
 
 TEST_F(Form1Convert, TheCompletionListsEveryFileWritten) {
@@ -687,10 +692,10 @@ TEST(Form1Completion, ManyWarningsAreListedUpToADozenAndTheRestCounted) {
     const char* last_line;
   };
   const Case cases[] = {
-      {0, nullptr, "The File Conversion is Complete"},
-      {1, "1 warning:", "w1"},
-      {12, "12 warnings:", "w12"},
-      {15, "15 warnings:", "... and 3 more."},
+      {0, "The File Conversion is Complete", "The File Conversion is Complete"},
+      {1, "The File Conversion is Complete, with 1 warning:", "W1"},
+      {12, "The File Conversion is Complete, with 12 warnings:", "W12"},
+      {15, "The File Conversion is Complete, with 15 warnings:", "... and 3 more."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warnings);
@@ -698,11 +703,13 @@ TEST(Form1Completion, ManyWarningsAreListedUpToADozenAndTheRestCounted) {
     for (std::size_t i = 1; i <= c.warnings; ++i)
       result.warnings.push_back("w" + std::to_string(i));
     const std::string text = CompletionText(result);
-    if (c.heading) {
-      EXPECT_NE(text.find(std::string("\n\n") + c.heading + "\nw1"), std::string::npos) << text;
+    // The first line says how many; each warning begins with a capital.
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.heading) << text;
+    if (c.warnings > 0) {
+      EXPECT_NE(text.find("\nW1"), std::string::npos) << text;
     }
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.last_line) << text;
-    EXPECT_EQ(text.find("w13"), std::string::npos);
+    EXPECT_EQ(text.find("W13"), std::string::npos);
   }
 }
 

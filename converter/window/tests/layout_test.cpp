@@ -91,7 +91,7 @@ TEST(LayoutRules, RectanglesAtTheDrawnSizeAndInALargerWindow) {
       {ControlId::Plabel, drawn, {8, 176, 297, 13}, "the phase label across the bar"},
       {ControlId::ProgressBar, larger, {8, 200, 398, 17}, "the bar grows as wide"},
       {ControlId::Label5, drawn, {160, 136, 105, 19}, "the label on its box's line"},
-      {ControlId::PointGrid1, larger, {8, 40, 398, 261}, "the grid takes the extra room"},
+      {ControlId::PointGrid1, larger, {8, 52, 398, 249}, "the grid takes the extra room"},
       {ControlId::Command1, larger, {170, 308, 73, 25}, "Done: down with the grid, centred"},
       {ControlId::FindFeatures, larger, {82, 308, 73, 25}, "its neighbours the same way"},
       {ControlId::FileOrder, drawn, {208, 248, 73, 25}, "in the row of Done"},
@@ -124,6 +124,53 @@ TEST(LayoutRules, TextsToFitAreWhatEachControlShows) {
   EXPECT_EQ(TextsToFit(ControlId::HelpText1).size(), HelpLines().size());
   ASSERT_EQ(TextsToFit(ControlId::Convert).size(), 1u);
   EXPECT_EQ(TextsToFit(ControlId::Convert)[0], "&Convert");
+}
+
+}  // namespace
+}  // namespace polnex::shell
+
+namespace polnex::shell {
+namespace {
+
+TEST(LayoutRules, ALongPathIsShortenedInItsMiddleAndTheLeadStays) {
+  // A text "fits" up to 40 characters here.
+  const auto fits = [](std::string_view text) { return text.size() <= 40; };
+  struct Case {
+    std::string_view path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"C:\\pavlux\\pavlux.exe", "Started: C:\\pavlux\\pavlux.exe"},
+      {"C:\\Program Files\\Communications\\Pavlux\\pavlux.exe",
+       "Started: C:\\Program Fil...lux\\pavlux.exe"},
+      // A cut between the two bytes of a "\xC3\xBC" moves to the character's edge.
+      {"/jobs/\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC"
+       "\xC3\xBC\xC3\xBC\xC3\xBC/pavlux.exe",
+       "Started: /jobs/\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC...\xC3\xBC/pavlux.exe"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ElidedPath("Started: ", c.path, fits);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_TRUE(fits(text));
+  }
+  EXPECT_EQ(ElidedPath("Started: ", "/a/b", [](std::string_view) { return false; }),
+            "Started: ...");
+}
+
+TEST(LayoutRules, ColumnsWidenInProportionToFillALargerGrid) {
+  struct Case {
+    std::vector<int> needed;
+    int available;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {{100, 80, 220}, 300, {100, 80, 220}},  // narrower: the headings' needs
+      {{100, 80, 220}, 400, {100, 80, 220}},
+      {{100, 80, 220}, 800, {200, 160, 440}},
+      {{100, 80, 220}, 401, {100, 80, 221}},  // the rounding's rest to the last
+      {{}, 500, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColumnWidths(c.needed, c.available), c.expected);
 }
 
 }  // namespace

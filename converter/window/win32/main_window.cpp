@@ -115,6 +115,16 @@ long WidestHelpLine(HWND hwnd, HFONT font) {
   return widest;
 }
 
+// A text of the system's code page for the wide functions of the task dialog.
+std::wstring WideText(std::string_view text) {
+  if (text.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
 // The controls whose window text is their caption or contents.
 bool HoldsText(ControlKind kind) {
   switch (kind) {
@@ -122,6 +132,7 @@ bool HoldsText(ControlKind kind) {
     case ControlKind::Frame:
     case ControlKind::Label:
     case ControlKind::TextBox:
+    case ControlKind::ComboBox:
     case ControlKind::PushButton:
     case ControlKind::OptionButton:
     case ControlKind::CheckBox: return true;
@@ -217,7 +228,10 @@ void MainWindow::BuildControls() {
             (control.id == ControlId::Frame2 || control.id == ControlId::Frame1 ? WS_VISIBLE : 0);
         break;
       case ControlKind::Label:
-        style |= SS_NOPREFIX | SS_CENTERIMAGE |
+        // A caption with an access key gives it to the control after it (its box);
+        // any other label shows "&" as it is (a path may hold one).
+        style |= (control.text.find('&') == std::string_view::npos ? SS_NOPREFIX : 0) |
+                 SS_CENTERIMAGE |
                  (control.align == TextAlign::Right    ? SS_RIGHT
                   : control.align == TextAlign::Centre ? SS_CENTER
                                                        : SS_LEFT);
@@ -233,6 +247,10 @@ void MainWindow::BuildControls() {
         window_class = "EDIT";
         ex_style = WS_EX_CLIENTEDGE;
         style |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
+        break;
+      case ControlKind::ComboBox:
+        window_class = "COMBOBOX";
+        style |= WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
         break;
       case ControlKind::OptionButton: {
         window_class = "BUTTON";
@@ -378,6 +396,13 @@ TextNeeds MainWindow::MeasureTexts() const {
                 static_cast<int>(shown.cy) + 2 * GetSystemMetrics(SM_CYEDGE) + dip(2)};
         break;
       }
+      case ControlKind::ComboBox: {
+        // The box's own text field and its drop-down arrow.
+        need = {GetSystemMetrics(SM_CXVSCROLL) + dip(40),
+                static_cast<int>(SendMessageA(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) +
+                    2 * GetSystemMetrics(SM_CYEDGE) + dip(2)};
+        break;
+      }
       case ControlKind::Frame:
         if (!control.text.empty()) need.width = static_cast<int>(text.cx) + dip(24);
         break;
@@ -429,8 +454,10 @@ void MainWindow::PlaceControls() {
   HDWP moves = BeginDeferWindowPos(static_cast<int>(kControlCount));
   for (const ControlEntry& control : Form1Controls()) {
     if (control.kind == ControlKind::Window) continue;
-    const PixelRect r = layout_.Place(control.id, client);
+    PixelRect r = layout_.Place(control.id, client);
     HWND hwnd = Control(control.id);
+    // A drop-down box's window also holds its list: room for the recent jobs.
+    if (control.kind == ControlKind::ComboBox) r.height += 8 * r.height;
     // Controls of one parent move together; a frame's own controls are another set.
     if (GetParent(hwnd) == hwnd_ && moves) {
       moves = DeferWindowPos(moves, hwnd, nullptr, r.left, r.top, r.width, r.height,
@@ -445,6 +472,9 @@ void MainWindow::PlaceControls() {
   }
   if (moves) EndDeferWindowPos(moves);
   feature_page_->Place();
+  // The frames' borders moved with the window: what they drew before must go too,
+  // or old group-box lines stay on the page until it is switched.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 int MainWindow::RunMessageLoop() {
@@ -462,25 +492,56 @@ bool MainWindow::HandleMessage(MSG& msg) {
     feature_page_->OpenFindDialog();
     return true;
   }
-  // Alt and a letter of a text box without a caption of its own: the box takes the
-  // focus with its text selected.
-  if (msg.message == WM_SYSCHAR && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)) &&
-      !form_.Busy()) {
-    for (const ControlEntry& control : Form1Controls()) {
-      const char key = AccessKeyOf(control.id);
-      HWND box = Control(control.id);
-      if (key != 0 && std::toupper(static_cast<unsigned char>(msg.wParam)) == key &&
-          IsWindowVisible(box) && IsWindowEnabled(box)) {
-        ::SetFocus(box);
-        SendMessageA(box, EM_SETSEL, 0, -1);
-        return true;
-      }
-    }
-  }
+  const bool ours = msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd);
+  if (msg.message == WM_KEYDOWN && ours && !form_.Busy() && OnKey(msg)) return true;
   if (IsWindow(hwnd_) && IsDialogMessageA(hwnd_, &msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
   return true;
+}
+
+bool MainWindow::OnKey(const MSG& msg) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  switch (msg.wParam) {
+    case VK_TAB:
+      // Ctrl+Tab and Ctrl+Shift+Tab: the next and the previous page.
+      if (!ctrl || alt) return false;
+      form_.NextPage(shift ? -1 : 1);
+      return true;
+    case VK_NEXT:
+    case VK_PRIOR:
+      if (!ctrl || alt || shift) return false;
+      form_.NextPage(msg.wParam == VK_NEXT ? 1 : -1);
+      return true;
+    case VK_F1:
+      if (ctrl || alt || shift) return false;
+      form_.ShowHelp();
+      return true;
+    case VK_RETURN: {
+      if (ctrl || alt || shift) return false;
+      HWND focus = GetFocus();
+      HWND file_box = Control(ControlId::file1);
+      const bool in_file_box = focus == file_box || (focus && IsChild(file_box, focus));
+      // An open list takes its own Enter: it picks the entry.
+      if (in_file_box && SendMessageA(file_box, CB_GETDROPPEDSTATE, 0, 0)) return false;
+      char name[16] = {};
+      if (focus) GetClassNameA(focus, name, sizeof(name));
+      const LONG_PTR style = focus ? GetWindowLongPtrA(focus, GWL_STYLE) : 0;
+      const LONG_PTR type = style & BS_TYPEMASK;
+      if (lstrcmpiA(name, "Button") == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
+        // Enter presses the button the focus ring is on.
+        SendMessageA(focus, BM_CLICK, 0, 0);
+      } else if (in_file_box) {
+        form_.file1_KeyReturn();
+      } else {
+        form_.DefaultButton_Press();
+      }
+      return true;
+    }
+    default: return false;
+  }
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -499,11 +560,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
     case DM_GETDEFID: {
-      // Enter presses the page's own button: Convert on the first, Done on the second.
-      const int id = page_ == 1   ? ControlNumber(ControlId::Convert)
-                     : page_ == 2 ? ControlNumber(ControlId::Command1)
-                                  : 0;
-      return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
+      // The page's own button: Convert on the first, Done on the second.
+      const ControlId button = form_.DefaultButton();
+      return button == ControlId::Form1 ? 0 : MAKELRESULT(ControlNumber(button), DC_HASDEFID);
     }
     case WM_ACTIVATE:
       // The focus leaves with the window and comes back to the same control.
@@ -518,6 +577,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                         ? last_focus_
                         : Control(ControlId::TabStrip1);
       if (IsWindowEnabled(target)) ::SetFocus(target);
+      return 0;
+    }
+    case WM_NEXTDLGCTL: {
+      // The dialog manager moves the focus so for a caption's access key: to the
+      // caption, then on to the box after it, whose text is then selected.
+      HWND target = LOWORD(lparam) ? reinterpret_cast<HWND>(wparam)
+                                   : GetNextDlgTabItem(hwnd_, GetFocus(), wparam != 0);
+      if (target && IsWindowEnabled(target)) {
+        ::SetFocus(target);
+        char name[16] = {};
+        GetClassNameA(target, name, sizeof(name));
+        if (lstrcmpiA(name, "Edit") == 0) SendMessageA(target, EM_SETSEL, 0, -1);
+      }
       return 0;
     }
     case WM_GETMINMAXINFO:
@@ -552,6 +624,17 @@ void MainWindow::OnCommand(int id, int code, HWND /*from*/) {
   if (form_.Busy()) return;
   if (feature_page_->OnCommand(id)) return;
   auto is = [id](ControlId control) { return id == ControlNumber(control); };
+  if (is(ControlId::file1) && code == CBN_SELENDOK) {
+    // A recent job picked from the file box's list.
+    HWND box = Control(ControlId::file1);
+    const auto index = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    if (index < 0) return;
+    std::vector<char> buffer(
+        static_cast<std::size_t>(SendMessageA(box, CB_GETLBTEXTLEN, index, 0)) + 1, '\0');
+    SendMessageA(box, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
+    form_.OpenJob(buffer.data());
+    return;
+  }
   if (code == BN_CLICKED) {
     if (is(ControlId::GetFile)) {
       form_.GetFile_Click();
@@ -631,6 +714,70 @@ void MainWindow::SetText(ControlId control, std::string_view text) {
     SetWindowTextA(frame_borders_[static_cast<std::size_t>(control)], copy.c_str());
   setting_text_ = true;
   SetWindowTextA(Control(control), copy.c_str());
+  setting_text_ = false;
+}
+
+void MainWindow::SetChecked(ControlId control, bool set) {
+  const ControlEntry& entry = Entry(control);
+  if (entry.kind != ControlKind::OptionButton && entry.kind != ControlKind::CheckBox) return;
+  if (entry.kind == ControlKind::OptionButton && set) {
+    // The other buttons of its frame are cleared, as a click does.
+    for (const ControlEntry& other : Form1Controls()) {
+      if (other.kind == ControlKind::OptionButton && other.container == entry.container)
+        SendMessageA(Control(other.id), BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+  }
+  SendMessageA(Control(control), BM_SETCHECK, set ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+SaveChoice MainWindow::AskToSave(std::string_view question, bool can_discard) {
+  constexpr int kSave = 1001;
+  constexpr int kDontSave = 1002;
+  const std::wstring text = WideText(question);
+  TASKDIALOG_BUTTON buttons[] = {{kSave, L"&Save"}, {kDontSave, L"Do&n't Save"}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof(config);
+  config.hwndParent = hwnd_;
+  config.hInstance = instance_;
+  config.pszWindowTitle = L"POLNEX";
+  config.pszContent = text.c_str();
+  config.pButtons = buttons;
+  config.cButtons = can_discard ? 2 : 1;
+  config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+  config.nDefaultButton = kSave;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  int pressed = IDCANCEL;
+  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
+    // Without the task dialog: the classic question, Yes for Save.
+    const std::string copy(question);
+    pressed =
+        MessageBoxA(hwnd_, copy.c_str(), "POLNEX", can_discard ? MB_YESNOCANCEL : MB_OKCANCEL);
+    if (pressed == IDYES || pressed == IDOK) return SaveChoice::Save;
+    return pressed == IDNO ? SaveChoice::DontSave : SaveChoice::Cancel;
+  }
+  if (pressed == kSave) return SaveChoice::Save;
+  if (pressed == kDontSave) return SaveChoice::DontSave;
+  return SaveChoice::Cancel;
+}
+
+void MainWindow::ShowPathText(ControlId control, std::string_view lead, std::string_view path) {
+  HWND label = Control(control);
+  RECT room{};
+  GetClientRect(label, &room);
+  const std::string shown = ElidedPath(lead, path, [&](std::string_view text) {
+    return TextSize(label, font_, text, false).cx <= room.right - room.left - 2;
+  });
+  SetText(control, shown);
+}
+
+void MainWindow::SetRecentJobs(const std::vector<std::string>& paths) {
+  HWND box = Control(ControlId::file1);
+  const std::string typed = WindowText(box);
+  SendMessageA(box, CB_RESETCONTENT, 0, 0);
+  for (const std::string& path : paths)
+    SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  setting_text_ = true;
+  SetWindowTextA(box, typed.c_str());
   setting_text_ = false;
 }
 

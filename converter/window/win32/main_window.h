@@ -50,6 +50,10 @@ class MainWindow final : public Form1View {
   std::string Text(ControlId control) const override;
   void SetText(ControlId control, std::string_view text) override;
   bool IsSet(ControlId control) const override;
+  void SetChecked(ControlId control, bool set) override;
+  SaveChoice AskToSave(std::string_view question, bool can_discard) override;
+  void ShowPathText(ControlId control, std::string_view lead, std::string_view path) override;
+  void SetRecentJobs(const std::vector<std::string>& paths) override;
   void AddListItem(ControlId control, std::string_view text) override;
   void ShowMessage(std::string_view text) override;
   std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) override;
@@ -68,6 +72,8 @@ class MainWindow final : public Form1View {
   void OnCommand(int id, int code, HWND from);
   LRESULT OnNotify(const NMHDR& header);
   void OnClose();
+  // The window's own keys (Enter, the page keys, F1); true when the key was used.
+  bool OnKey(const MSG& msg);
 
   void BuildControls();
   void AddTooltips();

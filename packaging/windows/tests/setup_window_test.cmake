@@ -15,6 +15,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the setup ended with exit status ${status}: ${wine_err}")
 endif()
 
+file(READ "${folder}/polnex.ini" carried)
 wine(window_status ${START_WINDOW} "${win_folder}\\polnex.exe")
 if(NOT window_status EQUAL 0)
   problem("the installed window: ${wine_err}${wine_out}")
@@ -22,9 +23,8 @@ else()
   message(STATUS "${wine_out}")
 endif()
 
-# Closing writes the settings back: no file was chosen, so line 1 is empty and the
-# communications program's lines are those read at the start.
-set(carried "\r\nc:\\pavlux\\wpavlux\\\r\nserver.pvx\r\n")
+# Closing writes the settings back: no file was chosen, so line 1 keeps the folder the
+# setup wrote, and the communications program's lines are those read at the start.
 file_holds(same "${folder}/polnex.ini" "${carried}")
 if(NOT same)
   file(READ "${folder}/polnex.ini" after HEX)

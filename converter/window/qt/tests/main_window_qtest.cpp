@@ -145,15 +145,17 @@ class MainWindowTest : public QObject {
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
       if (auto* frame = qobject_cast<QGroupBox*>(widget)) text = frame->title();
+      if (auto* combo = qobject_cast<QComboBox*>(widget)) text = combo->currentText();
       // The file name box starts with the settings file's last project folder.
       const QString expected =
           control.id == ControlId::file1 ? QStringLiteral("/jobs/") : qt(control.text);
       if (control.kind != ControlKind::TabStrip) QCOMPARE(text, expected);
       QCOMPARE(widget->toolTip(), qt(control.tooltip));
-      // A text box without a caption of its own names its access key in its tooltip.
-      if (const char key = polnex::shell::AccessKeyOf(control.id)) {
-        QVERIFY2(widget->toolTip().endsWith(QStringLiteral("(Alt+%1)").arg(QLatin1Char(key))),
-                 name);
+      // A label with an access key gives it to its box.
+      if (auto* label = qobject_cast<QLabel*>(widget);
+          label && control.text.find('&') != 0 &&
+          control.text.find('&') != std::string_view::npos) {
+        QVERIFY2(label->buddy(), name);
       }
     }
 

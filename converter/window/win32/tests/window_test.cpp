@@ -422,6 +422,8 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
       ControlId::Prefix1, ControlId::Curvecode1, ControlId::Suffix1,  ControlId::CommentCode1,
       ControlId::Convert, ControlId::OptionOBS,  ControlId::TabStrip1};
   auto at = [&](HWND focus) {
+    // The file box's text field is a window of its own inside the box.
+    if (GetParent(focus) == user.Control(ControlId::file1)) focus = GetParent(focus);
     for (std::size_t i = 0; i < cycle.size(); ++i) {
       if (GetDlgCtrlID(focus) == ControlNumber(cycle[i])) return static_cast<int>(i);
     }
