@@ -15,7 +15,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the setup ended with exit status ${status}: ${wine_err}")
 endif()
 
-file(READ "${folder}/polnex.ini" carried)
+file(READ "${folder}/polnex.ini" carried HEX)
 wine(window_status ${START_WINDOW} "${win_folder}\\polnex.exe")
 if(NOT window_status EQUAL 0)
   problem("the installed window: ${wine_err}${wine_out}")
@@ -25,9 +25,8 @@ endif()
 
 # Closing writes the settings back: no file was chosen, so line 1 keeps the folder the
 # setup wrote, and the communications program's lines are those read at the start.
-file_holds(same "${folder}/polnex.ini" "${carried}")
-if(NOT same)
-  file(READ "${folder}/polnex.ini" after HEX)
+file(READ "${folder}/polnex.ini" after HEX)
+if(NOT after STREQUAL carried OR carried MATCHES "^0d0a")
   problem("polnex.ini after closing the window is [${after}] (hexadecimal), not [${carried}]")
 endif()
 

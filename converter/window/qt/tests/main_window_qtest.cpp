@@ -336,7 +336,7 @@ class MainWindowTest : public QObject {
   void fileDialogOffersTheFiltersAndAcceptsANewName() {
     const ScratchDir jobs("qt_main_window_jobs");
     auto window = NewWindow();
-    Get<QLineEdit>(*window, ControlId::file1)->setText(QtPath(jobs) + "/");
+    Get<QComboBox>(*window, ControlId::file1)->setEditText(QtPath(jobs) + "/");
     const QString chosen = QtPath(jobs, "SR12-A.hvd");  // not downloaded yet
 
     QStringList shown_filters;
@@ -361,7 +361,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(current_filter, QStringLiteral("SA Files (*.hvd)"));
     QCOMPARE(start_dir, QDir(QtPath(jobs)).absolutePath());
     QCOMPARE(start_name, QStringLiteral("file.hvd"));
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), chosen);
+    QCOMPARE(Get<QComboBox>(*window, ControlId::file1)->currentText(), chosen);
     QCOMPARE(Get<QLineEdit>(*window, ControlId::Suffix1)->text(), QStringLiteral("-A"));
     QVERIFY(!QFile::exists(QtPath(jobs, "SR12-A.obs")));
 
@@ -370,7 +370,7 @@ class MainWindowTest : public QObject {
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
     });
     Get<QPushButton>(*window, ControlId::GetFile)->click();
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), chosen);
+    QCOMPARE(Get<QComboBox>(*window, ControlId::file1)->currentText(), chosen);
     QCOMPARE(window->Form().State().job.PfPath, chosen.chopped(4).toStdString() + ".pf");
   }
 
@@ -449,7 +449,7 @@ class MainWindowTest : public QObject {
   void theFileDialogRefusesPatternsAndMissingFolders() {
     const ScratchDir jobs("qt_main_window_jobs");
     auto window = NewWindow();
-    Get<QLineEdit>(*window, ControlId::file1)->setText(QtPath(jobs) + "/");
+    Get<QComboBox>(*window, ControlId::file1)->setEditText(QtPath(jobs) + "/");
     QStringList refusals;
     bool stayed_open = true;
     WhenModal([&](QWidget* modal) {
@@ -477,7 +477,7 @@ class MainWindowTest : public QObject {
     QVERIFY2(refusals[0].startsWith(QStringLiteral("\"*\" is a pattern")), qPrintable(refusals[0]));
     QVERIFY2(refusals[1].contains(QStringLiteral("gone/\" does not exist")),
              qPrintable(refusals[1]));
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), QtPath(jobs, "SR12-A.hvd"));
+    QCOMPARE(Get<QComboBox>(*window, ControlId::file1)->currentText(), QtPath(jobs, "SR12-A.hvd"));
   }
 
   void aCloseFromTheWindowSystemDuringARunIsCarriedOutAfterIt() {
@@ -524,7 +524,7 @@ class MainWindowTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(), QtPath(jobs, "SR12-B.HVD"));
+    QCOMPARE(Get<QComboBox>(*window, ControlId::file1)->currentText(), QtPath(jobs, "SR12-B.HVD"));
     QCOMPARE(Get<QLineEdit>(*window, ControlId::Suffix1)->text(), QStringLiteral("-B"));
 
     QMimeData other;
@@ -555,8 +555,9 @@ class MainWindowTest : public QObject {
     auto window = NewWindow();
     auto* label = Get<QLabel>(*window, ControlId::Plabel);
     const std::string path = "/opt/communications/" + std::string(120, 'x') + "/pavlux.exe";
-    window->SetText(ControlId::Plabel, "Communications program started: " + path);
-    QVERIFY(label->text().startsWith(QStringLiteral("Communications program")));
+    window->ShowPathText(ControlId::Plabel, "Communications program started: ", path);
+    // The lead whole, the path shortened in its middle: its start and its end stay.
+    QVERIFY(label->text().startsWith(QStringLiteral("Communications program started: /opt/")));
     QVERIFY(label->text().endsWith(QStringLiteral("pavlux.exe")));
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
     QCOMPARE(label->toolTip(), QString::fromStdString("Communications program started: " + path));
@@ -576,15 +577,16 @@ class MainWindowTest : public QObject {
              QStringLiteral("CAF\u00C9 \u20AC"));
     // Paths stay in the system's encoding.
     window->SetText(ControlId::file1, "/jobs/\xC3\x89t\xC3\xA9/");
-    QCOMPARE(Get<QLineEdit>(*window, ControlId::file1)->text(),
+    QCOMPARE(Get<QComboBox>(*window, ControlId::file1)->currentText(),
              QStringLiteral("/jobs/\u00C9t\u00E9/"));
   }
 
   void closingTheWindowWritesTheSettingsFile() {
     auto window = NewWindow();
     window->close();
+    // No job chosen: line 1 keeps the folder read at the start.
     QCOMPARE(ReadBytes(QtPath(install_, "polnex.ini")),
-             QByteArray("\r\n/opt/comm/\r\nserver.pvx\r\n"));
+             QByteArray("/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n"));
   }
 };
 
