@@ -68,28 +68,32 @@ class ColumnWriter {
   // The record writers put tens of millions of short items a run; these stay inline
   // so an item costs a copy into the buffer and nothing more. The column is not
   // counted per item: it is the distance from where the line started.
+  // The position is read once, before the copy: a compiler must take the copied bytes
+  // as possibly landing on the writer's own members, and would read it again after.
   void Put(const char* bytes, std::size_t size) {
-    if (size > static_cast<std::size_t>(end_ - pos_)) {
+    char* const at = pos_;
+    if (size > static_cast<std::size_t>(end_ - at)) {
       PutLarge(bytes, size);
       return;
     }
-    CopyShort(pos_, bytes, size);
-    pos_ += size;
+    CopyShort(at, bytes, size);
+    pos_ = at + size;
   }
   void PutBlanks(int count) {
     if (count <= 0) return;
     const auto size = static_cast<std::size_t>(count);
-    if (size > static_cast<std::size_t>(end_ - pos_)) {
+    char* const at = pos_;
+    if (size > static_cast<std::size_t>(end_ - at)) {
       PutLargeBlanks(size);
       return;
     }
     // Column stops are a few dozen blanks away at most: copied like a short text.
     if (size <= kBlanks.size()) {
-      CopyShort(pos_, kBlanks.data(), size);
+      CopyShort(at, kBlanks.data(), size);
     } else {
-      std::memset(pos_, ' ', size);
+      std::memset(at, ' ', size);
     }
-    pos_ += size;
+    pos_ = at + size;
   }
   static constexpr std::array<char, 32> kBlanks = [] {
     std::array<char, 32> blanks{};
