@@ -76,11 +76,50 @@ void control_char(TermEmul& e, unsigned char c) {
   }
 }
 
+void final_byte(TermEmul& e, unsigned char c);  // below, with the sequences it acts on
+
+// A whole control sequence that ends within the received bytes, read in one go: `p`
+// is the byte after the ESC. The parameters come out as the sequence state would
+// read them byte by byte (at most 79 digits a parameter count, values saturate, the
+// eleventh and later parameters are dropped) and the final byte acts. Returns the
+// byte after the final byte; null when the bytes end first: the sequence then goes
+// through the states byte by byte from its "[" on, across buffers, and they set the
+// parameters afresh.
+const unsigned char* whole_sequence(TermEmul& e, const unsigned char* p,
+                                    const unsigned char* const end) {
+  if (p == end || *p != '[') return nullptr;
+  ++p;
+  e.nParams = 0;
+  std::memset(e.aParams, 0, sizeof e.aParams);
+  int digits = 0;
+  std::int64_t value = 0;
+  while (p != end) {
+    const unsigned char c = *p++;
+    if (c >= '0' && c <= '9') {
+      if (digits < kMaxDigits) {
+        ++digits;
+        if (value <= kParamMax) value = value * 10 + (c - '0');
+      }
+      continue;
+    }
+    if (e.nParams < kMaxParams)
+      e.aParams[e.nParams++] = value > kParamMax ? kParamMax : static_cast<std::int32_t>(value);
+    if (c != ';') {
+      final_byte(e, c);
+      return p;
+    }
+    digits = 0;
+    value = 0;
+  }
+  return nullptr;
+}
+
 // The ground state for a stretch of received bytes. The host's callbacks never
 // call back into the module, so the cursor stays in registers while characters
 // are printed; it goes back to the record before anything else could look at it,
-// and control bytes take it there and back. Returns at the end of the bytes or
-// after an ESC. With the literal flag every byte is printable.
+// and control bytes and control sequences take it there and back. Returns at the
+// end of the bytes or after an ESC whose sequence the bytes do not hold whole. With
+// the literal flag every byte is printable.
 //
 // With Auto Line Wrap on, a run of printable bytes goes in pieces that end at
 // column 80: inside a piece no wrap can happen, so a piece only looks at its
@@ -98,8 +137,14 @@ const unsigned char* ground_run(TermEmul& e, const unsigned char* p,
       const unsigned char c = *p++;
       e.nCol = col;
       e.nRow = row;
-      control_char(e, c);
-      if (c == kEsc) return p;
+      if (c != kEsc) {
+        control_char(e, c);
+      } else if (const unsigned char* const after = whole_sequence(e, p, end)) {
+        p = after;
+      } else {
+        e.fEscape = 1;  // the states take the sequence on from here
+        return p;
+      }
       col = e.nCol;
       row = e.nRow;
       continue;
@@ -336,8 +381,12 @@ extern "C" ANSITERM_API std::int32_t WriteTerm(HANDLE h, const char* bytes, std:
   const auto* end = count > 0 ? p + count : p;
   while (p != end) {
     if (e.fEscape) {
-      if (*p++ == '[') begin_sequence(e);
       e.fEscape = 0;
+      if (const unsigned char* const after = whole_sequence(e, p, end)) {
+        p = after;
+      } else if (*p++ == '[') {
+        begin_sequence(e);
+      }
     } else if (e.fControlSeq) {
       p = sequence_run(e, p, end);
     } else if (literal) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -199,6 +201,92 @@ TEST_F(Stress, RandomStreamKeepsTheRecordSound) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(problem, "") << "after call " << calls << ", stream offset " << off;
   EXPECT_GT(Checks::puts, 10000);
+}
+
+// What a stream does to the screen, whatever buffers it comes in: every callback
+// except the screen update and cursor move that end each WriteTerm.
+struct Recorder {
+  static inline std::string log;
+  static void add(char what, std::int64_t a = 0, std::int64_t b = 0, std::int64_t c = 0,
+                  std::int64_t d = 0) {
+    log += what;
+    for (const std::int64_t v : {a, b, c, d}) log += ' ' + std::to_string(v);
+    log += '\n';
+  }
+  static intptr_t send_char(int32_t ch) { return add('c', ch), 0; }
+  static intptr_t send_string(const char* b, int32_t n) {
+    log += "s " + std::string(b, static_cast<std::size_t>(n)) + '\n';
+    return 0;
+  }
+  static intptr_t none() { return 0; }
+  static intptr_t put(int32_t col, int32_t row, int32_t ch) { return add('p', col, row, ch), 0; }
+  static intptr_t scroll(int32_t a, int32_t b, int32_t c) { return add('u', a, b, c), 0; }
+  static intptr_t clear(const TermRect* r) {
+    if (r == nullptr) return add('C'), 0;
+    return add('r', r->left, r->top, r->right, r->bottom), 0;
+  }
+  static intptr_t cursor(int32_t, int32_t, int32_t) { return 0; }
+  static intptr_t name(const char*) { return 0; }
+  static intptr_t attr(int32_t a) { return add('a', a), 0; }
+  static TermCallbacks table() {
+    TermCallbacks t{};
+    t.SendChar = send_char;
+    t.SendString = send_string;
+    t.UpdateScreen = none;
+    t.PutChar = put;
+    t.ScrollUp = scroll;
+    t.ClearRect = clear;
+    t.MoveCursor = cursor;
+    t.SetTermName = name;
+    t.SetAttr = attr;
+    return t;
+  }
+
+  // The log of the stream fed in pieces of `piece` bytes (0: random sizes), with the
+  // cursor and the interpreter's state at the end.
+  static std::string run(const std::string& stream, std::size_t piece) {
+    log.clear();
+    const TermCallbacks t = table();
+    HANDLE h = OpenTerm(nullptr, nullptr, &t);
+    std::mt19937 rng(5);
+    for (std::size_t off = 0; off < stream.size();) {
+      const std::size_t n = std::min(piece != 0 ? piece : 1 + rng() % 300, stream.size() - off);
+      WriteTerm(h, stream.data() + off, static_cast<int32_t>(n), 0);
+      off += n;
+    }
+    {
+      RecordView v(h);
+      const TermEmul& e = *v.e;
+      add('E', e.nCol, e.nRow, e.fEscape, e.fControlSeq);
+      add('P', e.nParams, e.aParams[0], e.aParams[1], e.aParams[9]);
+      log += std::string("D ") + e.szDigits + '\n';
+    }
+    CloseTerm(h);
+    return log;
+  }
+};
+
+TEST(StreamPieces, AStreamActsTheSameWhateverBuffersItComesIn) {
+  // Sequences at the limits: leading zeros around the 79 digits a parameter counts,
+  // more than ten parameters, empty ones, values beyond 32 bits.
+  std::string limits;
+  for (const int count : {77, 78, 79, 200}) {
+    const std::string zeros(static_cast<std::size_t>(count), '0');
+    limits += "\033[H\033[" + zeros + "5B*\033[" + zeros + "3;" + zeros + "9H*";
+  }
+  limits += "\033[1;2;3;4;5;6;7;8;9;10;11;12m\033[;;7H\033[;5H\033[99999999999;3H\033[4;44;1m";
+  std::mt19937 rng(4711u);
+  for (int round = 0; round < 4; ++round) {
+    const std::string stream = limits + random_stream(rng, 40 * 1024) + limits;
+    ::testing::internal::CaptureStderr();  // the bells
+    const std::string whole = Recorder::run(stream, stream.size());
+    const std::string pieces = Recorder::run(stream, 0);
+    const std::string bytes = Recorder::run(stream, 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_GT(whole.size(), 10000u);
+    EXPECT_TRUE(whole == pieces) << "round " << round;
+    EXPECT_TRUE(whole == bytes) << "round " << round;
+  }
 }
 
 TEST_F(Stress, DigitAndParameterLimits) {
