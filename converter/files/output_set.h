@@ -34,7 +34,8 @@ namespace polnex {
 
 namespace platform {
 class NameLock;
-}
+class OpenFile;
+}  // namespace platform
 
 // While one lives, the outputs named like `path` in its folder (the same name up to its
 // first dot, in any case: a job's SR12-A.obs, SR12-A.TRV and SR12-A.pf) are this
@@ -50,7 +51,14 @@ class OutputLock {
 
  private:
   friend class OutputSet;
-  OutputLock(std::string lock_name, int);
+  friend struct Mending;
+  OutputLock(std::string lock_name, bool wait);
+  // Without waiting: nullptr while another run holds it.
+  static std::unique_ptr<OutputLock> TryTake(const std::string& lock_name);
+  // The note a killed holder left ("" when none, or when this thread held it already).
+  std::string Previous() const;
+  void Note(const std::string& text);
+  bool taken_ = true;
   std::string name_;
   std::unique_ptr<platform::NameLock> lock_;
   int slot_ = -1;
@@ -66,6 +74,9 @@ class OutputSet {
   struct Committed {
     std::vector<std::string> placed;  // paths put in place, in the order added
     std::vector<std::string> kept;    // kCreateIfAbsent paths where a file already was
+    // What the set found of a conversion killed while it put its outputs in place, and
+    // finished or undid before its own (a sentence each, for the user's warnings).
+    std::vector<std::string> mended;
   };
 
   OutputSet();
@@ -84,7 +95,9 @@ class OutputSet {
   void Drop(const OutputSink& sink);
 
   // Puts every output in place; throws FileError naming the output that failed, and
-  // then every earlier file is as it was.
+  // then every earlier file is as it was. When an earlier file cannot be put back
+  // either, the message says which outputs are new, which earlier, and where the earlier
+  // copy is kept (a later run in the folder finishes putting it back).
   Committed Commit();
 
   // Called with an output's index just before it is put in place, after every check:
@@ -92,24 +105,37 @@ class OutputSet {
   void BeforePlacingForTest(std::function<void(std::size_t)> hook) {
     before_placing_ = std::move(hook);
   }
+  // Called after each step of putting the set in place (the record written, each file
+  // kept aside, each put in place, the folder synced, each kept-aside file removed, the
+  // record removed): lets a test kill the run there.
+  void AfterEachStepForTest(std::function<void()> hook) { after_step_ = std::move(hook); }
 
   struct Entry;
 
  private:
   Committed PutAllInPlace();
+  void Step() {
+    if (after_step_) after_step_();
+  }
+  void Mend(const std::string& folder);
 
   std::vector<std::unique_ptr<Entry>> entries_;
   JobFolders* folders_ = nullptr;
   std::vector<std::string> swept_folders_;
   bool committed_ = false;
   std::function<void(std::size_t)> before_placing_;
+  std::function<void()> after_step_;
+  std::vector<std::string> mended_;
+  // The record of the set while it is put in place (.polnex-XXXXXXXX.set), held.
+  std::unique_ptr<platform::OpenFile> record_;
+  std::string record_name_;
 };
 
-// Removes the temporary and kept-aside files of conversions that are no longer running
-// from `folder` ("" is the current folder). A file whose writer still runs is never
-// touched.
-// The unfinished outputs that earlier versions of the program left (".NAME.tmp-XXXXXX")
-// go too, once nobody has them open.
-void SweepDeadTemporaryFiles(const std::string& folder);
+// Finishes or undoes the sets of conversions killed while they put them in place in
+// `folder` ("" is the current folder), from their records, and removes their temporary
+// files and locks; a file whose writer still runs is never touched, and nothing but
+// the names this program makes (".polnex-...") is. Returns what it mended, a sentence
+// for the user each.
+std::vector<std::string> SweepDeadTemporaryFiles(const std::string& folder);
 
 }  // namespace polnex

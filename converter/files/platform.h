@@ -13,6 +13,7 @@
 // value of GetLastError()); Error() turns one into the FileError the user reads.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,14 @@ Status Sync(OpenFile& file);
 // the file system keeps its folders' changes in its journal).
 Status SyncFolder(const std::string& folder);
 Status Identity(OpenFile& file, FileIdentity& identity);
+// Which file `name` is now; NotFound when none is there.
+Status IdentityOf(const std::string& name, FileIdentity& identity);
+// The whole of a held file, read from its start.
+Status ReadAll(OpenFile& file, std::string& text);
+
+// Tests only: the platform behaves as on a file system without hard links and without
+// nameless files (a FAT memory card's), so that the moving aside is what runs.
+void SimulateNoHardLinksForTest(bool on);
 
 // --- The file an output replaces ---
 
@@ -125,6 +134,8 @@ Status PlaceIfAbsent(OpenFile& file, const std::string& from, const std::string&
 Status Remove(OpenFile& file, const std::string& name);
 // Removes a file by its name alone.
 Status RemoveName(const std::string& name);
+// Renames a file by its name alone, replacing what is at `to`.
+Status Rename(const std::string& from, const std::string& to);
 
 // --- Other runs ---
 
@@ -136,16 +147,30 @@ bool HoldIfAbandoned(const std::string& name, OpenFile& file);
 
 // A lock taken by creating `name`, waited for while another run holds it, and given up
 // by removing it; a lock left by a killed run is taken over.
+//
+// The holder may leave a note in the lock file: a holder that is killed leaves the
+// file behind, and the next holder reads the note (Previous()) to mend what the killed
+// one left half done.
 class NameLock {
  public:
-  explicit NameLock(std::string name);  // throws FileError
+  explicit NameLock(std::string name);  // waits; throws FileError
   ~NameLock();
   NameLock(const NameLock&) = delete;
   NameLock& operator=(const NameLock&) = delete;
 
+  // Without waiting: nullptr while another run holds it.
+  static std::unique_ptr<NameLock> TryTake(const std::string& name);
+
+  // What the killed holder before noted; "" when the lock was let go as it should be.
+  const std::string& Previous() const { return previous_; }
+  void Note(const std::string& text);
+
  private:
+  NameLock(std::string name, bool wait);
   std::string name_;
   OpenFile file_;
+  std::string previous_;
+  bool taken_ = false;
 };
 
 // While one lives, Ctrl-C and the other stop signals wait (POSIX; nothing on Windows),

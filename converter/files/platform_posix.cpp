@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,8 @@
 namespace polnex::platform {
 
 namespace {
+
+std::atomic<bool> g_no_hard_links{false};
 
 int Fd(const OpenFile& file) { return static_cast<int>(file.handle_); }
 
@@ -133,6 +136,7 @@ Status CreateHeld(const std::string& name, OpenFile& file) {
 
 Status CreateNameless(const std::string& folder, OpenFile& file) {
 #ifdef O_TMPFILE
+  if (g_no_hard_links.load()) return Status{EOPNOTSUPP};
   const int fd =
       open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return Failed();
@@ -216,6 +220,31 @@ void TakeOverPermissions(const std::string& target, OpenFile& replacement) {
   if (stat(target.c_str(), &st) == 0) fchmod(Fd(replacement), st.st_mode & 0777);
 }
 
+Status IdentityOf(const std::string& name, FileIdentity& identity) {
+  struct stat st {};
+  if (lstat(name.c_str(), &st) != 0) return Failed();
+  identity.device = static_cast<std::uint64_t>(st.st_dev);
+  identity.index = static_cast<std::uint64_t>(st.st_ino);
+  return {};
+}
+
+Status ReadAll(OpenFile& file, std::string& text) {
+  text.clear();
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(Fd(file), buffer, sizeof buffer, at);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Failed();
+    }
+    if (got == 0) return {};
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
+void SimulateNoHardLinksForTest(bool on) { g_no_hard_links.store(on); }
+
 Found Look(const std::string& target, const std::string& path, const std::string& operation) {
   struct stat st {};
   if (lstat(target.c_str(), &st) != 0) {
@@ -252,6 +281,7 @@ void MakeReplaceable(const std::string& target, const std::string& path, OpenFil
 }
 
 bool LinkAside(const std::string& target, const std::string& aside, OpenFile& held) {
+  if (g_no_hard_links.load()) return false;
   if (link(target.c_str(), aside.c_str()) != 0) return false;
   // Locked, without waiting: a lock someone else holds on the earlier file only leaves
   // the kept-aside name unguarded for the moment it exists.
@@ -278,11 +308,13 @@ Status Replace(OpenFile& file, const std::string& from, const std::string& to) {
 
 Status PlaceIfAbsent(OpenFile& file, const std::string& from, const std::string& to) {
   if (from.empty()) return GiveName(file, to);
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
-    return {};
+  if (!g_no_hard_links.load()) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      unlink(from.c_str());
+      return {};
+    }
+    if (errno == EEXIST) return Failed();
   }
-  if (errno == EEXIST) return Failed();
   return Result(RenameNoReplace(from, to));
 }
 
@@ -292,6 +324,10 @@ Status Remove(OpenFile& file, const std::string& name) {
 }
 
 Status RemoveName(const std::string& name) { return Result(unlink(name.c_str()) == 0); }
+
+Status Rename(const std::string& from, const std::string& to) {
+  return Result(std::rename(from.c_str(), to.c_str()) == 0);
+}
 
 bool RemoveIfAbandoned(const std::string& name) {
   const int fd = OpenIfAbandoned(name);
@@ -309,25 +345,42 @@ bool HoldIfAbandoned(const std::string& name, OpenFile& file) {
   return true;
 }
 
-NameLock::NameLock(std::string name) : name_(std::move(name)) {
+NameLock::NameLock(std::string name) : NameLock(std::move(name), true) {}
+
+std::unique_ptr<NameLock> NameLock::TryTake(const std::string& name) {
+  std::unique_ptr<NameLock> lock(new NameLock(name, false));
+  if (!lock->taken_) return nullptr;
+  return lock;
+}
+
+NameLock::NameLock(std::string name, bool wait) : name_(std::move(name)) {
   for (;;) {
-    const int fd =
-        open(name_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    // Written to for the note; another user's lock file in a shared folder is only read.
+    int fd = open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno == EACCES)
+      fd = open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-      // Another user's lock file in a shared folder, which the system does not let this
-      // user open: the whole folder is locked instead, as one lock for every name.
+      // One the system does not let this user open at all: the whole folder is locked
+      // instead, as one lock for every name.
       const std::string folder = FolderOf(name_);
       const int dir =
           open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (dir < 0) throw FileError("lock", name_, errno);
-      while (flock(dir, LOCK_EX) != 0 && errno == EINTR) {
+      int got;
+      while ((got = flock(dir, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
       }
       name_.clear();
       file_.handle_ = dir;
+      taken_ = got == 0;
       return;
     }
     if (fd < 0) throw FileError("lock", name_, errno);
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    int got;
+    while ((got = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (got != 0) {
+      close(fd);
+      return;
     }
     // The holder before removed the name as it let go: the lock is the file the name
     // leads to now.
@@ -336,15 +389,24 @@ NameLock::NameLock(std::string name) : name_(std::move(name)) {
     if (fstat(fd, &held) == 0 && lstat(name_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
         held.st_dev == named.st_dev) {
       file_.handle_ = fd;
+      taken_ = true;
+      ReadAll(file_, previous_);
       return;
     }
     close(fd);
   }
 }
 
+void NameLock::Note(const std::string& text) {
+  if (name_.empty() || !taken_) return;
+  const int fd = Fd(file_);
+  if (ftruncate(fd, 0) != 0) return;
+  [[maybe_unused]] const ssize_t done = pwrite(fd, text.data(), text.size(), 0);
+}
+
 NameLock::~NameLock() {
   // Removed while held, so that a run waiting for it sees that and takes it anew.
-  if (!name_.empty()) unlink(name_.c_str());
+  if (taken_ && !name_.empty()) unlink(name_.c_str());
   file_.Close();
 }
 

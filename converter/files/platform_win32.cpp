@@ -234,6 +234,31 @@ Status Identity(OpenFile& file, FileIdentity& identity) {
   return {};
 }
 
+Status IdentityOf(const std::string& name, FileIdentity& identity) {
+  OpenFile file;
+  const HANDLE handle =
+      Open(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) return Failed();
+  Hold(file, handle);
+  return Identity(file, identity);
+}
+
+Status ReadAll(OpenFile& file, std::string& text) {
+  text.clear();
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(H(file), start, nullptr, FILE_BEGIN)) return Failed();
+  char buffer[4096];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(H(file), buffer, sizeof buffer, &got, nullptr)) return Failed();
+    if (got == 0) return {};
+    text.append(buffer, got);
+  }
+}
+
+void SimulateNoHardLinksForTest(bool) {}
+
 std::string FollowLinks(const std::string& path) { return path; }
 
 void TakeOverPermissions(const std::string&, OpenFile&) {}
@@ -290,6 +315,11 @@ Status RemoveName(const std::string& name) {
   return Result(DeleteFileW(SystemPath(name).c_str()) != 0);
 }
 
+Status Rename(const std::string& from, const std::string& to) {
+  return Result(MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                            MOVEFILE_REPLACE_EXISTING) != 0);
+}
+
 bool HoldIfAbandoned(const std::string& name, OpenFile& file) {
   // Nobody else may have it open at all: a running conversion holds its files.
   const HANDLE handle =
@@ -304,26 +334,46 @@ bool RemoveIfAbandoned(const std::string& name) {
   return HoldIfAbandoned(name, file) && DeleteHeld(file);
 }
 
-NameLock::NameLock(std::string name) : name_(std::move(name)) {
+NameLock::NameLock(std::string name) : NameLock(std::move(name), true) {}
+
+std::unique_ptr<NameLock> NameLock::TryTake(const std::string& name) {
+  std::unique_ptr<NameLock> lock(new NameLock(name, false));
+  if (!lock->taken_) return nullptr;
+  return lock;
+}
+
+NameLock::NameLock(std::string name, bool wait) : name_(std::move(name)) {
   // Taken by opening the file without sharing; while another run holds it, or the file
   // is still on its way out after the last holder let go, the open is refused: wait.
   for (int refused = 0;; ++refused) {
-    const HANDLE handle = Open(name_, GENERIC_READ | DELETE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
+    const HANDLE handle =
+        Open(name_, GENERIC_READ | GENERIC_WRITE | DELETE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
     if (handle != INVALID_HANDLE_VALUE) {
       Hold(file_, handle);
+      taken_ = true;
+      ReadAll(file_, previous_);
       return;
     }
     const DWORD code = GetLastError();
     // Access is refused for a file being deleted, which lasts a moment; for longer, it is
     // the folder's permissions.
-    if (!InUse(code) && !(code == ERROR_ACCESS_DENIED && refused < 5000)) {
-      throw Error("lock", name_, Status{static_cast<int>(code)});
-    }
+    const bool busy = InUse(code) || (code == ERROR_ACCESS_DENIED && refused < 5000);
+    if (!busy) throw Error("lock", name_, Status{static_cast<int>(code)});
+    if (!wait) return;
     Sleep(refused < 100 ? 0 : 1);
   }
 }
 
-NameLock::~NameLock() { DeleteHeld(file_); }
+void NameLock::Note(const std::string& text) {
+  if (!taken_) return;
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(H(file_), start, nullptr, FILE_BEGIN) || !SetEndOfFile(H(file_))) return;
+  Write(file_, text.data(), text.size());
+}
+
+NameLock::~NameLock() {
+  if (taken_) DeleteHeld(file_);
+}
 
 StopSignalsHeld::StopSignalsHeld() {}
 StopSignalsHeld::~StopSignalsHeld() {}

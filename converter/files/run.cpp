@@ -157,6 +157,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
   if (pf && !converted.point_features_built) outputs.Drop(*pf);
 
   const OutputSet::Committed committed = outputs.Commit();
+  for (const std::string& note : committed.mended) warnings.push_back(note);
   for (std::string& warning : converted.warnings) warnings.push_back(std::move(warning));
   for (const std::string& path : committed.kept) {
     warnings.push_back(

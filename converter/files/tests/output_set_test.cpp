@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <set>
 
 #include "files/file_error.h"
+#include "files/job_folders.h"
+#include "files/platform.h"
 #include "testing/file_text.h"
 #include "testing/folder_names.h"
 #include "testing/immutable_file.h"
@@ -118,6 +122,128 @@ TEST_F(OutputSetTest, AFailureWhilePlacingPutsBackWhatWasReplaced) {
   ExpectEarlier();  // the TRV file put back, the new point-feature file gone
 }
 
+// The earlier TRV file cannot be put back when the OBS file fails: the message says so,
+// which file is new and where the earlier one is kept; the next run in the folder puts
+// it back.
+TEST_F(OutputSetTest, ATakeBackThatFailsTooIsReportedAsWhatItIs) {
+  Earlier();
+  {
+    OutputSet set;
+    set.Add(P("J.TRV"), Placement::kReplace).Write("new trv");
+    set.Add(P("J.obs"), Placement::kReplace).Write("new obs");
+    set.BeforePlacingForTest([&](std::size_t index) {
+      if (index != 1) return;
+      // The OBS file cannot be put in place, and the TRV file not taken back: folders
+      // with something in them took their places.
+      fs::rename(dir_ / "J.obs", dir_ / "J.obs.aside");
+      fs::create_directories(dir_ / "J.obs" / "inside");
+      fs::rename(dir_ / "J.TRV", dir_ / "J.TRV.aside");
+      fs::create_directories(dir_ / "J.TRV" / "inside");
+    });
+    try {
+      set.Commit();
+      FAIL() << "the failure was not reported";
+    } catch (const FileError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(e.Path(), P("J.obs"));
+      const std::size_t kept =
+          what.find("\"" + P("J.TRV") + "\" is the new one, the earlier one is kept as \"");
+      ASSERT_NE(kept, std::string::npos) << what;
+      const std::string aside = what.substr(what.find("kept as \"", kept) + 9);
+      EXPECT_EQ(testing::ReadText(aside.substr(0, aside.find('"'))), "old trv");
+      EXPECT_NE(what.find("\"" + P("J.obs") + "\" is the earlier"), std::string::npos) << what;
+    }
+  }
+  fs::remove_all(dir_ / "J.obs");
+  fs::rename(dir_ / "J.obs.aside", dir_ / "J.obs");
+  fs::remove_all(dir_ / "J.TRV");
+  fs::rename(dir_ / "J.TRV.aside", dir_ / "J.TRV");
+  // The next run in the folder: the kept-aside earlier TRV file is put back.
+  OutputSet next;
+  next.Add(P("K.obs"), Placement::kReplace).Write("k");
+  const OutputSet::Committed done = next.Commit();
+  ASSERT_EQ(done.mended.size(), 1u);
+  EXPECT_NE(done.mended[0].find("the earlier files are back"), std::string::npos) << done.mended[0];
+  fs::remove(dir_ / "K.obs");
+  ExpectEarlier();
+}
+
+// A run killed after each step of putting a set in place, in turn (the child process
+// ends itself there, as kill -9 would end it). The next run finds every output of the
+// set from one run (all earlier or all new), says what it mended, and leaves nothing
+// behind; the next run in the folder (its sweep) and the next run of the job (the lock
+// of its outputs, in a batch that swept the folder before) alike; on a file system with
+// hard links and on one without (a memory card's, simulated).
+TEST_F(OutputSetTest, ARunKilledAfterAnyStepIsFinishedOrUndoneByTheNext) {
+  for (const bool hard_links : {true, false}) {
+    for (const bool same_job : {false, true}) {
+      bool steps_left = true;
+      for (int kill_at = 1; steps_left; ++kill_at) {
+        SCOPED_TRACE(std::string(hard_links ? "hard links" : "no hard links") +
+                     (same_job ? ", the same job next" : ", another job next") +
+                     ", killed after step " + std::to_string(kill_at));
+        for (const std::string& name : Names()) fs::remove_all(dir_ / name);
+        Earlier();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          platform::SimulateNoHardLinksForTest(!hard_links);
+          int step = 0;
+          OutputSet set;
+          set.Add(P("J.TRV"), Placement::kReplace).Write("new trv");
+          set.Add(P("J.obs"), Placement::kReplace).Write("new obs");
+          set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("new pf");
+          set.AfterEachStepForTest([&] {
+            if (++step == kill_at) _exit(0);
+          });
+          set.Commit();
+          _exit(3);  // no step left to be killed after
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3) {
+          EXPECT_GT(kill_at, 10) << "fewer steps than a set of three outputs takes";
+          steps_left = false;
+          continue;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        JobFolders swept;
+        swept.FirstVisit(dir_.string() + "/");
+        OutputSet next(same_job ? &swept : nullptr);
+        next.Add(P(same_job ? "J.obs" : "K.obs"), Placement::kReplace).Write("next obs");
+        const OutputSet::Committed done = next.Commit();
+        if (same_job) {
+          EXPECT_EQ(testing::ReadText(dir_ / "J.obs"), "next obs");
+        } else {
+          fs::remove(dir_ / "K.obs");
+        }
+        const std::string trv_after = testing::ReadText(dir_ / "J.TRV");
+        const bool is_new = trv_after == "new trv";
+        EXPECT_TRUE(is_new || trv_after == "old trv") << trv_after;
+        if (!same_job) {
+          EXPECT_EQ(testing::ReadText(dir_ / "J.obs"), is_new ? "new obs" : "old obs");
+        }
+        std::set<std::string> expected{"J.obs", "J.TRV"};
+        if (is_new) expected.insert("J.pf");
+        EXPECT_EQ(Names(), expected);
+        if (is_new) {
+          EXPECT_EQ(testing::ReadText(dir_ / "J.pf"), "new pf");
+        }
+        // Every step but the last (the record removed) leaves something to mend.
+        EXPECT_LE(done.mended.size(), 1u);
+        if (!done.mended.empty()) {
+          EXPECT_NE(
+              done.mended[0].find(is_new ? "were all in place" : "the earlier files are back"),
+              std::string::npos)
+              << done.mended[0];
+        }
+      }
+    }
+  }
+}
+
 TEST_F(OutputSetTest, ACreateIfAbsentOutputKeepsAFileThatAppearedMeanwhile) {
   OutputSet set;
   set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("built");
@@ -180,7 +306,8 @@ TEST_F(OutputSetTest, TheLongestNameWorks) {
 }
 
 // The sweep takes only what a dead run of this program left, by names only it makes;
-// a hidden file of the user's that looks like an unfinished output stays.
+// a hidden file of the user's that looks like an unfinished output stays. A kept-aside
+// earlier file without the record of its set may be the only copy of it: it stays too.
 TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   testing::WriteText(dir_ / ".polnex-dead0001.tmp", "left by a killed run");
   testing::WriteText(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
@@ -201,8 +328,9 @@ TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   }
   close(writer);
   EXPECT_EQ(Names(), (std::set<std::string>{".polnex-live0001.tmp", ".polnex-notours.tmp",
-                                            ".polnex-dead0003.tmp-backup", ".notes.ini.tmp-backup",
-                                            ".J.pf.tmp-Monday", ".J.obs.tmp-Ab12Cd", "J.obs"}));
+                                            ".polnex-dead0002.old", ".polnex-dead0003.tmp-backup",
+                                            ".notes.ini.tmp-backup", ".J.pf.tmp-Monday",
+                                            ".J.obs.tmp-Ab12Cd", "J.obs"}));
 }
 
 TEST_F(OutputSetTest, AnOutputThatIsNotAFileIsRefusedNamingIt) {
