@@ -51,6 +51,7 @@ window="
 -rwxr-xr-x ./usr/libexec/polnex/polnex-start
 -rw-r--r-- ./usr/share/man/man1/polnex.1.gz
 -rw-r--r-- ./usr/share/applications/polnex.desktop
+-rw-r--r-- ./usr/share/mime/packages/polnex.xml
 -rw-r--r-- ./usr/share/metainfo/org.polnex.polnex.metainfo.xml
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/polnex.svg
 "

@@ -17,9 +17,14 @@ case "$check" in
     need desktop-file-validate
     entry=$root/usr/share/applications/polnex.desktop
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects polnex.desktop"
-    # The menu runs the installed start-up command and shows the installed icon.
+    # The menu runs the installed start-up command on the file it is given, offers
+    # itself for the raw observation files, and shows the installed icon.
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
-    [ "$exec_line" = polnex ] || fail "the menu entry runs '$exec_line', not polnex"
+    [ "$exec_line" = "polnex %f" ] || fail "the menu entry runs '$exec_line', not 'polnex %f'"
+    grep -qx 'MimeType=application/x-polnex-hvd;' "$entry" ||
+      fail "the menu entry does not offer itself for .hvd files"
+    grep -q 'type="application/x-polnex-hvd"' "$root/usr/share/mime/packages/polnex.xml" ||
+      fail "the package does not define the type of .hvd files"
     [ -x "$root/usr/bin/polnex" ] || fail "the menu entry's command is not in usr/bin"
     [ "$(sed -n 's/^Icon=//p' "$entry")" = polnex ] || fail "the menu entry's icon is not polnex"
     [ -f "$root/usr/share/icons/hicolor/scalable/apps/polnex.svg" ] || fail "no icon polnex in the hicolor theme"
