@@ -22,6 +22,17 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
 ConversionResult Convert(const JobBytes& job, const RunOptions& options, const Clock& clock,
                          ProgressSink& progress, const JobSinks& sinks) {
   RunContext ctx(options, progress);
+  // Declared after the context, so that a watcher is done with the table before the
+  // table goes, whichever way Convert ends.
+  struct WatcherDone {
+    FeatureTableWatcher* watcher;
+    bool told = false;
+    ~WatcherDone() { Tell(); }
+    void Tell() noexcept {
+      if (watcher && !told) watcher->Done();
+      told = true;
+    }
+  } watcher_done{nullptr};
   ctx.base_name = job.base_name;
   ctx.raw_bytes = job.raw;
   if (job.notes) ctx.notes_bytes = *job.notes;
@@ -49,6 +60,11 @@ ConversionResult Convert(const JobBytes& job, const RunOptions& options, const C
     FinishFeatureLoad(ctx);
   }
 
+  if (sinks.watcher) {
+    sinks.watcher->Loaded(ctx.features);
+    watcher_done.watcher = sinks.watcher;
+  }
+
   progress.SetLabel("Converting Point Observations");
   {
     std::optional<ColumnWriter> trv;
@@ -73,6 +89,7 @@ ConversionResult Convert(const JobBytes& job, const RunOptions& options, const C
   const RawFile raw(ctx.raw_bytes);
   if (raw.TrailingBytes() != 0) ctx.Warn(TrailingBytesWarning(raw.TrailingBytes()));
   result.warnings = std::move(ctx.warnings);
+  watcher_done.Tell();
   result.features = std::move(ctx.features);
   result.notes = std::move(ctx.marked_notes);
   return result;

@@ -34,10 +34,24 @@ struct JobBytes {
 // Where the texts go, as they are made: nothing of an output is kept in memory. `trv`
 // is used when the options want the TRV file; `point_features` receives the
 // point-feature file built from the point names, when the job has none yet.
+// Work that reads the run's feature table while the run goes on (the job check walks
+// the raw records beside the conversion). Loaded() is called once the feature table is
+// loaded, before the record loop; from then on until Done() the table's entries
+// (slots and FeatureCount) stay as they are, while the run fills its taped
+// measurements. Done() is called when the run is finished with the table, before
+// Convert returns or passes an exception on: the watcher stops reading it there.
+class FeatureTableWatcher {
+ public:
+  virtual ~FeatureTableWatcher() = default;
+  virtual void Loaded(const FeatureTable& table) = 0;
+  virtual void Done() noexcept = 0;
+};
+
 struct JobSinks {
   OutputSink& obs;
   OutputSink* trv = nullptr;
   OutputSink* point_features = nullptr;
+  FeatureTableWatcher* watcher = nullptr;
 };
 
 struct ConversionResult {

@@ -1,9 +1,12 @@
 #include "files/run.h"
 
 #include <cerrno>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "core/conversion.h"
 #include "files/file_error.h"
@@ -68,6 +71,44 @@ JobInput ReadJob(const Job& job, const RunOptions& chosen_options) {
   in.options.RunSuffix = OutputText(in.options.RunSuffix, in.lossy_name);
   return in;
 }
+
+// The job check's walk on a thread of its own, beside the conversion's record loop: the
+// check then costs the run little more than its last steps.
+class CheckBeside final : public FeatureTableWatcher {
+ public:
+  explicit CheckBeside(JobCheck& check) : check_(check) {}
+  ~CheckBeside() override { Done(); }
+  CheckBeside(const CheckBeside&) = delete;
+  CheckBeside& operator=(const CheckBeside&) = delete;
+
+  void Loaded(const FeatureTable& table) override {
+    try {
+      thread_ = std::thread([this, &table] { Walk(table); });
+    } catch (const std::system_error&) {
+      Walk(table);  // no thread to be had: the walk goes first
+    }
+  }
+  void Done() noexcept override {
+    if (thread_.joinable()) thread_.join();
+  }
+  // What the walk failed with (running out of memory), once it is done.
+  void Rethrow() const {
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void Walk(const FeatureTable& table) noexcept {
+    try {
+      check_.Walk(table);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  }
+
+  JobCheck& check_;
+  std::thread thread_;
+  std::exception_ptr error_;
+};
 
 // Discards what it is given: a conversion run only for what it knows of the job.
 class NoOutput final : public OutputSink {
@@ -138,13 +179,17 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
                            ? &outputs.Add(CheckReportPath(job), OutputSet::Placement::kReplace)
                            : nullptr;
 
-  const JobSinks sinks{obs, trv, pf};
   ConversionResult converted;
   std::shared_ptr<const JobSurvey> survey;
   try {
+    std::optional<JobCheck> job_check;
+    std::optional<CheckBeside> beside;
+    if (check.enabled) beside.emplace(job_check.emplace(raw, options, check.options));
+    const JobSinks sinks{obs, trv, pf, beside ? &*beside : nullptr};
     converted = Convert(in.Bytes(job), options, clock, progress, sinks);
-    if (check.enabled) {
-      survey = std::make_shared<const JobSurvey>(CheckJob(raw, converted, options, check.options));
+    if (beside) {
+      beside->Rethrow();
+      survey = std::make_shared<const JobSurvey>(job_check->Finish(converted));
       if (report) {
         WriteCheckReport(
             *report, CheckReportInfo{in.base_name, options, check.options, clock.Now()}, *survey);

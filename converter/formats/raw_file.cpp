@@ -15,21 +15,61 @@ std::uint32_t U32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-}  // namespace
+// An angle's whole degrees, minutes and seconds, the minutes repaired.
+struct AngleSplit {
+  double d, mi, s;
+};
 
-AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
-  AngleParts parts;
+AngleSplit SplitAngle(std::uint32_t stored) {
   const double a = stored / 100000.0;
   // The whole degrees: the integer quotient is std::trunc(a) exactly, since no stored
   // value lies within double precision below a whole degree.
   const double d = static_cast<double>(stored / 100000);
+  const double m = (a - d) * 100;
+  double mi = static_cast<double>(static_cast<int>(m));  // m >= 0: truncated, as by std::trunc
+  double s = (m - mi) * 100;
+  // The stored fraction can leave the minutes one short with seconds near 100
+  // (123.46 decodes as 45 minutes 99.99 seconds): that is the next whole minute.
+  if (s > 60) {
+    mi += 1;
+    s = 0;
+  }
+  return {d, mi, s};
+}
 
-  // The degrees text is cut to its first three digits on horizontal angles; its number
-  // is that of the digits that stay.
+// The degrees text is cut to its first three digits on horizontal angles; its number
+// is that of the digits that stay.
+std::uint32_t ShownDegrees(double d, bool horizontal) {
   auto degrees = static_cast<std::uint32_t>(d);
   if (horizontal) {
     while (degrees >= 1000) degrees /= 10;
   }
+  return degrees;
+}
+
+}  // namespace
+
+AngleValue DecodeAngleValue(std::uint32_t stored, bool horizontal) {
+  const AngleSplit a = SplitAngle(stored);
+  return {a.d + a.mi / 60 + a.s / 3600, static_cast<double>(ShownDegrees(a.d, horizontal))};
+}
+
+RawValues DecodeValues(const std::uint8_t* bytes) {
+  RawValues v;
+  v.RecType = bytes[0];
+  v.PointNo = U16(bytes + 2);
+  v.height = U16(bytes + 4) / 100.0;
+  v.horz = DecodeAngleValue(U32(bytes + 6), true);
+  v.vert = DecodeAngleValue(U32(bytes + 10), false);
+  v.distance = U32(bytes + 14) / 10000.0;
+  return v;
+}
+
+AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
+  AngleParts parts;
+  const AngleSplit split = SplitAngle(stored);
+  const double d = split.d;
+  const auto degrees = ShownDegrees(d, horizontal);
   parts.degrees_value_ = degrees;
   char* const text = parts.text_.data();
   char* const text_end = text + parts.text_.size();
@@ -40,16 +80,7 @@ AngleParts DecodeAngle(std::uint32_t stored, bool horizontal) {
   parts.degrees_size_ = static_cast<std::uint8_t>(at);
   text[at++] = ' ';
 
-  const double m = (a - d) * 100;
-  double mi = static_cast<double>(static_cast<int>(m));  // m >= 0: truncated, as by std::trunc
-  double s = (m - mi) * 100;
-  // The stored fraction can leave the minutes one short with seconds near 100
-  // (123.46 decodes as 45 minutes 99.99 seconds): that is the next whole minute.
-  if (s > 60) {
-    mi += 1;
-    s = 0;
-  }
-
+  const double mi = split.mi, s = split.s;
   // Two digits; the repair can make 100.
   const auto minutes = static_cast<std::uint32_t>(mi);
   if (minutes >= 100) text[at++] = static_cast<char>('0' + minutes / 100);

@@ -65,6 +65,14 @@ class AngleParts {
 // Horizontal angles cut their degrees text to 3 characters; zenith angles never do.
 AngleParts DecodeAngle(std::uint32_t stored, bool horizontal);
 
+// The numbers of an angle without its texts: the decimal degrees (the minutes
+// repaired as DecodeAngle repairs them) and the number of its degrees text.
+struct AngleValue {
+  double decimal = 0;
+  double degrees = 0;  // as AngleParts::degreesValue()
+};
+AngleValue DecodeAngleValue(std::uint32_t stored, bool horizontal);
+
 struct RawRecord {
   int RecType = 0;
   std::uint16_t PointNo = 0;
@@ -83,6 +91,18 @@ struct RawRecord {
 
 // Decodes the 18 bytes at `bytes`.
 RawRecord DecodeRecord(const std::uint8_t* bytes);
+
+// A record's numbers alone, for work that writes none of its texts (the job check):
+// the same values as DecodeRecord's, at a fraction of its cost.
+struct RawValues {
+  int RecType = 0;
+  std::uint16_t PointNo = 0;
+  double height = 0;
+  AngleValue horz;
+  AngleValue vert;  // zenith
+  double distance = 0;
+};
+RawValues DecodeValues(const std::uint8_t* bytes);
 
 // Blanks in front of a "####0.000" distance so that it ends in the same column for
 // distances below 10000: 4 below 10, 3 below 100, 2 below 1000, 1 below 10000, else 0.
@@ -103,6 +123,7 @@ class RawFile {
   std::size_t TrailingBytes() const { return bytes_.size() % kRawRecordSize; }
   // Record n, counting from 0; its byte position (1-based) is 1 + 18 n.
   RawRecord Record(std::size_t n) const { return DecodeRecord(bytes_.data() + n * kRawRecordSize); }
+  RawValues Values(std::size_t n) const { return DecodeValues(bytes_.data() + n * kRawRecordSize); }
 
  private:
   std::span<const std::uint8_t> bytes_;

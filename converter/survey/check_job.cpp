@@ -63,30 +63,38 @@ std::uint64_t PairKey(std::int64_t from, std::int64_t to) {
   return (static_cast<std::uint64_t>(from) << 32) ^ static_cast<std::uint64_t>(to & 0xFFFFFFFF);
 }
 
-class Checker {
+}  // namespace
+
+class JobCheck::Checker {
  public:
-  Checker(std::span<const std::uint8_t> raw, const ConversionResult& converted,
-          const RunOptions& run, const CheckOptions& options)
+  Checker(std::span<const std::uint8_t> raw, const RunOptions& run, const CheckOptions& options)
       : raw_(raw),
-        table_(converted.features),
         run_(run),
         options_(options),
-        index_(converted.features),
-        dense_(std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1, kNone) {
-    for (const MarkedNote& note : converted.notes)
-      survey_.notes.push_back({note.record, note.text});
-  }
+        dense_(std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1, kNone) {}
 
-  JobSurvey Run() {
-    Walk();
+  // Everything the raw records and the table's entries give.
+  void Walk(const FeatureTable& table) {
+    table_ = &table;
+    IndexFeatures();
+    WalkRecords();
     FinishAngularClosure();
-    TapedSetups();
     RepeatFindings();
     ChainFindings();
+    table_ = nullptr;
+  }
+
+  // What needs the run's taped measurements, then the findings numbered.
+  JobSurvey Finish(const ConversionResult& converted) {
+    table_ = &converted.features;
+    for (const MarkedNote& note : converted.notes)
+      survey_.notes.push_back({note.record, note.text});
+    TapedSetups();
     FeatureFindings();
+    table_ = nullptr;
     std::vector<Finding>& all = survey_.findings;
-    all.reserve(walk_findings_.size() + end_findings_.size());
     all = std::move(walk_findings_);
+    all.reserve(all.size() + end_findings_.size());
     for (Finding& f : end_findings_) all.push_back(std::move(f));
     for (std::size_t i = 0; i < all.size(); ++i) all[i].number = static_cast<int>(i + 1);
     survey_.point_index.reserve(survey_.points.size());
@@ -98,6 +106,22 @@ class Checker {
 
  private:
   static constexpr std::int32_t kNone = -1;
+
+  // Per raw point number: the last entry of the point (the one whose texts the
+  // conversion's lookup leaves) and whether any entry of it is taped.
+  void IndexFeatures() {
+    const FeatureIndex index(*table_);
+    last_slot_.assign(dense_.size(), 0);
+    taped_point_.assign(dense_.size(), false);
+    for (std::size_t p = 0; p < dense_.size(); ++p) {
+      const auto slots = index.Slots(static_cast<std::uint16_t>(p));
+      if (slots.empty()) continue;
+      last_slot_[p] = slots.back();
+      for (const std::uint32_t slot : slots) {
+        if (IsTaped(table_->slots[slot].FeatureDesc())) taped_point_[p] = true;
+      }
+    }
+  }
 
   // ---- points --------------------------------------------------------------------
 
@@ -134,9 +158,13 @@ class Checker {
   // The point's description, comment and code from its last entry in the feature
   // table, as the conversion's lookup leaves them.
   void Describe(SurveyPoint& p) const {
-    const std::optional<std::size_t> slot = LastSlot(p.number);
-    if (!slot) return;
-    const FeatureEntry& e = table_.slots[*slot];
+    if (p.number < 0 || static_cast<std::size_t>(p.number) >= last_slot_.size()) return;
+    const std::uint32_t slot = last_slot_[static_cast<std::size_t>(p.number)];
+    if (slot == 0) return;
+    DescribeFrom(p, table_->slots[slot]);
+  }
+
+  void DescribeFrom(SurveyPoint& p, const FeatureEntry& e) const {
     p.has_feature = true;
     p.description = std::string(e.FeatureDesc());
     p.comment = std::string(e.FeatureComment());
@@ -144,28 +172,12 @@ class Checker {
     p.taped = IsTaped(e.FeatureDesc());
   }
 
-  std::optional<std::size_t> LastSlot(std::int64_t number) const {
-    if (number >= 0 && number <= std::numeric_limits<std::uint16_t>::max()) {
-      const auto slots = index_.Slots(static_cast<std::uint16_t>(number));
-      if (slots.empty()) return std::nullopt;
-      return slots.back();
-    }
-    return std::nullopt;
-  }
-
-  bool IsTapedPoint(std::uint16_t number) const {
-    for (const std::uint32_t slot : index_.Slots(number)) {
-      if (IsTaped(table_.slots[slot].FeatureDesc())) return true;
-    }
-    return false;
-  }
-
   // ---- the walk ------------------------------------------------------------------
 
-  void Walk() {
+  void WalkRecords() {
     const RawFile raw(raw_);
     for (std::size_t n = 0; n < raw.RecordCount(); ++n) {
-      const RawRecord r = raw.Record(n);
+      const RawValues r = raw.Values(n);
       const std::size_t record = n + 1;
       switch (r.RecType) {
         case kSetup: Setup(r, record); break;
@@ -182,7 +194,7 @@ class Checker {
     return current_ == kNone ? nullptr : &survey_.setups[static_cast<std::size_t>(current_)];
   }
 
-  void Setup(const RawRecord& r, std::size_t record) {
+  void Setup(const RawValues& r, std::size_t record) {
     FinishAngularClosure();
     SurveySetup& s = survey_.setups.emplace_back();
     current_ = static_cast<std::int32_t>(survey_.setups.size() - 1);
@@ -214,7 +226,7 @@ class Checker {
     closing_.reset();
   }
 
-  void Backsight(const RawRecord& r, std::size_t record) {
+  void Backsight(const RawValues& r, std::size_t record) {
     SurveySetup* s = Current();
     if (!s) return;  // a backsight before any setup has no station
     const bool with_distance = r.RecType == kBacksightDistance;
@@ -301,12 +313,12 @@ class Checker {
                {record, reduced.horizontal, measured.zenith_angle, dz}, false);
   }
 
-  void Shot(const RawRecord& r, std::size_t record) {
+  void Shot(const RawValues& r, std::size_t record) {
     SurveySetup* s = Current();
     if (!s) return;  // a shot before any setup has no station
     // The record of a taped point carries the tape's measurement, not a sighting: the
     // point takes its place from its synthetic setup after the walk.
-    if (IsTapedPoint(r.PointNo)) return;
+    if (taped_point_[r.PointNo]) return;
     const bool traverse = r.RecType == kTraverseShot;
     SurveyShot& shot = s->shots.emplace_back();
     shot.record = record;
@@ -359,12 +371,13 @@ class Checker {
     }
   }
 
-  void LowZenith(const RawRecord& r, std::int64_t station, std::size_t record) {
+  void LowZenith(const RawValues& r, std::int64_t station, std::size_t record) {
     // The conversion flags a zenith whose whole degrees are below 10.
-    if (r.vert.degreesValue() >= kLowZenithDegrees) return;
+    if (r.vert.degrees >= kLowZenithDegrees) return;
+    const RawRecord whole = RawFile(raw_).Record(record - 1);
     Raise(FindingKind::kLowZenith, false,
           "shot from " + Num(station) + " to " + Num(r.PointNo) + " (record " + Num(record) +
-              ") has zenith angle " + std::string(Trimmed(r.vert.text())) + ", below " +
+              ") has zenith angle " + std::string(Trimmed(whole.vert.text())) + ", below " +
               Num(static_cast<std::int64_t>(kLowZenithDegrees)) + " degrees",
           {station, r.PointNo}, {record});
   }
@@ -496,25 +509,26 @@ class Checker {
   // the point-feature file, the backsight on the entry before that at 0 degrees, the
   // point at the tape's direction and distance, level.
   void TapedSetups() {
-    for (std::size_t i = 3; i < table_.FeatureCount && i < table_.slots.size(); ++i) {
-      const FeatureEntry& entry = table_.slots[i];
+    const FeatureTable& table = *table_;
+    for (std::size_t i = 3; i < table.FeatureCount && i < table.slots.size(); ++i) {
+      const FeatureEntry& entry = table.slots[i];
       if (!IsTaped(entry.FeatureDesc())) continue;
       SurveySetup& s = survey_.setups.emplace_back();
       s.synthetic = true;
-      s.station = table_.slots[i - 1].FeaturePt;
-      s.backsight = table_.slots[i - 2].FeaturePt;
+      s.station = table.slots[i - 1].FeaturePt;
+      s.backsight = table.slots[i - 2].FeaturePt;
       SurveyShot& bs = s.shots.emplace_back();
       bs.purpose = ShotPurpose::kBacksight;
       bs.target = *s.backsight;
-      const bool measured = i < table_.TapeAngle.size() && !table_.TapeAngle[i].empty();
+      const bool measured = i < table.TapeAngle.size() && !table.TapeAngle[i].empty();
       SurveyShot& tape = s.shots.emplace_back();
       tape.purpose = ShotPurpose::kSideshot;
       tape.target = entry.FeaturePt;
       tape.taped = true;
       tape.zenith_angle = 90;
       if (measured) {
-        tape.horizontal_angle = std::stod(std::string(Trimmed(table_.TapeAngle[i].Text())));
-        tape.slope_distance = i < table_.TapeDist.size() ? table_.TapeDist[i] : 0;
+        tape.horizontal_angle = std::stod(std::string(Trimmed(table.TapeAngle[i].Text())));
+        tape.slope_distance = i < table.TapeDist.size() ? table.TapeDist[i] : 0;
         tape.has_distance = true;
       }
       const SurveyPoint* station = Point(s.station);
@@ -532,11 +546,7 @@ class Checker {
       SurveyPoint& p = AddPoint(
           t.target, ShotTarget(from, 0, orientation + t.horizontal_angle, {t.slope_distance, 0}, 0),
           frame, 0);
-      p.taped = true;
-      p.has_feature = true;
-      p.description = std::string(entry.FeatureDesc());
-      p.comment = std::string(entry.FeatureComment());
-      p.code = RemoveAll(CleanDescription(entry.FeatureDesc(), run_.CurveCode), kTapeWord);
+      DescribeFrom(p, entry);
     }
   }
 
@@ -570,16 +580,17 @@ class Checker {
   }
 
   void ChainFindings() {
-    ForEachChain(table_, run_.CurveCode, nullptr, [&](const ChainView& view) {
+    const FeatureTable& table = *table_;
+    ForEachChain(table, run_.CurveCode, nullptr, [&](const ChainView& view) {
       SurveyChain& chain = survey_.chains.emplace_back();
       chain.name = std::string(view.name) + run_.RunSuffix;
       chain.code = std::string(view.code);
       chain.ended = view.ended;
       chain.closed = view.closed && !view.ended;
       for (std::size_t i = 0; i < view.PointCount(); ++i) {
-        chain.points.push_back(table_.slots[view.PointSlot(i)].FeaturePt);
+        chain.points.push_back(table.slots[view.PointSlot(i)].FeaturePt);
       }
-      if (view.closing_slot != 0) chain.points.push_back(table_.slots[view.closing_slot].FeaturePt);
+      if (view.closing_slot != 0) chain.points.push_back(table.slots[view.closing_slot].FeaturePt);
 
       std::vector<std::int64_t> missing;
       for (std::size_t i = 0; i < chain.points.size(); ++i) {
@@ -605,6 +616,7 @@ class Checker {
   }
 
   void FeatureFindings() {
+    const FeatureTable& table = *table_;
     std::vector<std::int64_t> without;
     for (const SurveyPoint& p : survey_.points) {
       if (!p.has_feature) without.push_back(p.number);
@@ -616,12 +628,12 @@ class Checker {
                  without, {});
     }
     std::vector<std::int64_t> unobserved;
-    const std::size_t count = table_.FeatureCount > 0 ? table_.FeatureCount - 1 : 0;
-    for (std::size_t slot = 1; slot <= count && slot < table_.slots.size(); ++slot) {
-      const FeatureEntry& e = table_.slots[slot];
+    const std::size_t count = table.FeatureCount > 0 ? table.FeatureCount - 1 : 0;
+    for (std::size_t slot = 1; slot <= count && slot < table.slots.size(); ++slot) {
+      const FeatureEntry& e = table.slots[slot];
       if (e.FeaturePtBlank) continue;
       // A second feature (point + 100000, right after its point) is no point of its own.
-      if (e.FeaturePt > 100000 && table_.slots[slot - 1].FeaturePt + 100000 == e.FeaturePt) {
+      if (e.FeaturePt > 100000 && table.slots[slot - 1].FeaturePt + 100000 == e.FeaturePt) {
         continue;
       }
       if (!Point(e.FeaturePt)) unobserved.push_back(e.FeaturePt);
@@ -660,10 +672,11 @@ class Checker {
   }
 
   std::span<const std::uint8_t> raw_;
-  const FeatureTable& table_;
+  const FeatureTable* table_ = nullptr;  // the table of the phase running
   const RunOptions& run_;
   const CheckOptions& options_;
-  const FeatureIndex index_;
+  std::vector<std::uint32_t> last_slot_;  // by raw point number; 0: no entry
+  std::vector<bool> taped_point_;         // by raw point number
 
   JobSurvey survey_;
   std::vector<std::int32_t> dense_;  // point index by point number, for raw numbers
@@ -679,11 +692,23 @@ class Checker {
   std::vector<Finding> walk_findings_, end_findings_;
 };
 
-}  // namespace
+JobCheck::JobCheck(std::span<const std::uint8_t> raw, const RunOptions& run,
+                   const CheckOptions& options)
+    : checker_(std::make_unique<Checker>(raw, run, options)) {}
+
+JobCheck::~JobCheck() = default;
+
+void JobCheck::Walk(const FeatureTable& table) { checker_->Walk(table); }
+
+JobSurvey JobCheck::Finish(const ConversionResult& converted) {
+  return checker_->Finish(converted);
+}
 
 JobSurvey CheckJob(std::span<const std::uint8_t> raw, const ConversionResult& converted,
                    const RunOptions& run, const CheckOptions& options) {
-  return Checker(raw, converted, run, options).Run();
+  JobCheck check(raw, run, options);
+  check.Walk(converted.features);
+  return check.Finish(converted);
 }
 
 }  // namespace polnex

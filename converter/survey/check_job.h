@@ -14,6 +14,7 @@
 // Taped points take theirs from their synthetic setup, as the taped pass builds it.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "core/conversion.h"
@@ -26,5 +27,24 @@ namespace polnex {
 // (its feature table and notes). The findings are numbered 1, 2, 3 ...
 JobSurvey CheckJob(std::span<const std::uint8_t> raw, const ConversionResult& converted,
                    const RunOptions& run, const CheckOptions& options);
+
+// The same in two steps, so that the walk can go on beside the conversion: Walk() needs
+// only the feature table's entries (it may run while the conversion's record loop
+// fills the table's taped measurements); Finish() takes the conversion's result, the
+// taped setups and the findings over the whole job.
+class JobCheck {
+ public:
+  JobCheck(std::span<const std::uint8_t> raw, const RunOptions& run, const CheckOptions& options);
+  ~JobCheck();
+  JobCheck(const JobCheck&) = delete;
+  JobCheck& operator=(const JobCheck&) = delete;
+
+  void Walk(const FeatureTable& table);
+  JobSurvey Finish(const ConversionResult& converted);
+
+ private:
+  class Checker;
+  std::unique_ptr<Checker> checker_;
+};
 
 }  // namespace polnex

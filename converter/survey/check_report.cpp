@@ -33,7 +33,10 @@ void Conventions(ColumnWriter& w, const CheckReportInfo& info) {
   w.Text("  point with coordinates orients its circle. A setup on a point nothing reached").End();
   w.Text("  starts a new frame, placed as the first. A point observed more than once keeps").End();
   w.Text("  its first coordinates. Taped points come from their taped setups.").End();
-  w.Text("  Distances and coordinates are in ").Text(info.run.Unit == DistanceUnit::kMeters ? "metres" : "feet").Text(".").End();
+  w.Text("  Distances and coordinates are in ")
+      .Text(info.run.Unit == DistanceUnit::kMeters ? "metres" : "feet")
+      .Text(".")
+      .End();
   w.End();
   w.Text("Tolerances").End();
   auto line = [&](std::string_view what, const std::string& value) {

@@ -34,6 +34,7 @@
 #include "formats/obs.h"
 #include "formats/output_sink.h"
 #include "formats/trv.h"
+#include "survey/check_job.h"
 
 namespace polnex {
 namespace {
@@ -139,6 +140,29 @@ void BM_Convert(benchmark::State& state) {
   ReportThroughput(state, written, records);
 }
 
+// The job check alone, over what the conversion knew of the job.
+void BM_CheckJob(benchmark::State& state) {
+  const GeneratedJob& generated = Generated(state);
+  RunOptions options;
+  NoProgress progress;
+  const FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
+  JobBytes job;
+  job.base_name = "BENCH";
+  job.raw = generated.raw;
+  job.point_features = Bytes(generated.features);
+  CountingSink obs;
+  const ConversionResult converted = Convert(job, options, clock, progress, JobSinks{obs});
+  std::size_t findings = 0, points = 0;
+  for (auto _ : state) {
+    const JobSurvey survey = CheckJob(generated.raw, converted, options, CheckOptions{});
+    findings = survey.findings.size();
+    points = survey.points.size();
+    benchmark::DoNotOptimize(findings);
+  }
+  state.counters["findings"] = static_cast<double>(findings);
+  state.counters["points"] = static_cast<double>(points);
+}
+
 void BM_RunConversion(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
   const GeneratedJob& generated = Generated(state);
@@ -156,9 +180,12 @@ void BM_RunConversion(benchmark::State& state) {
   NoProgress progress;
   SystemClock clock;
 
+  // Argument 2: 1 with the job check (as every run does by default), 0 without it.
+  CheckRequest check;
+  check.enabled = state.range(2) != 0;
   std::size_t written = 0;
   for (auto _ : state) {
-    RunConversion(job, options, progress, clock);
+    RunConversion(job, options, progress, clock, check);
     written = std::filesystem::file_size(job.ObsPath) + std::filesystem::file_size(job.TrvPath);
   }
   ReportThroughput(state, written, records);
@@ -220,11 +247,17 @@ BENCHMARK(BM_Convert)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_RunConversion)
-    ->Args({kJobRecords / 4, kOnePerPoint})
-    ->Args({kJobRecords, kOnePerPoint})
-    ->Args({kJobRecords, kReused})
+    ->Args({kJobRecords / 4, kOnePerPoint, 1})
+    ->Args({kJobRecords, kOnePerPoint, 1})
+    ->Args({kJobRecords, kOnePerPoint, 0})
+    ->Args({kJobRecords, kReused, 1})
+    ->Args({kJobRecords, kReused, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(BM_CheckJob)
+    ->Args({kJobRecords, kOnePerPoint})
+    ->Args({kJobRecords, kReused})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chains)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
