@@ -19,6 +19,10 @@ std::string WarningCount(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " warning" : " warnings");
 }
 
+std::string FindingCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " finding" : " findings");
+}
+
 BatchReport::BatchReport(std::FILE* out, std::FILE* err, std::size_t total, bool progress_line,
                          bool quiet)
     : out_(out), err_(err), total_(total), progress_line_(progress_line && !quiet), quiet_(quiet) {
@@ -33,11 +37,17 @@ void BatchReport::Converted(const Job& job, const RunResult& result) {
     ClearProgress();
     std::string line = job.FileStem + ":";
     for (const std::string& path : result.written) line += " " + FileName(path);
-    line += ", " + WarningCount(result.warnings.size()) + "\n";
+    line += ", " + WarningCount(result.warnings.size());
+    // A run with the check counts its findings too.
+    if (result.survey) line += ", " + FindingCount(result.findings.size());
+    line += "\n";
     std::fputs(line.c_str(), out_);
     FlushOut();  // before its warnings, which go to the other stream
     for (const std::string& warning : result.warnings) {
       std::fprintf(err_, "%s: %s: warning: %s\n", kProgram, job.FileStem.c_str(), warning.c_str());
+    }
+    for (const std::string& finding : result.findings) {
+      std::fprintf(err_, "%s: %s: finding: %s\n", kProgram, job.FileStem.c_str(), finding.c_str());
     }
     std::fflush(err_);
   }

@@ -51,5 +51,7 @@ class BatchReport {
 
 // "1 warning", "2 warnings".
 std::string WarningCount(std::size_t count);
+// "1 finding", "2 findings".
+std::string FindingCount(std::size_t count);
 
 }  // namespace polnex::cli

@@ -1,6 +1,8 @@
 #include "cli/cli_options.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "formats/ansi_text.h"
 
@@ -22,13 +24,30 @@ const char* const kUsage =
     "  --now \"YYYY-MM-DD HH:MM:SS\"   clock for the file headers (default: the system clock)\n"
     "  -j, --jobs N          convert N jobs at once (default: one per processor)\n"
     "  --dump                list the raw file's records as text and convert nothing\n"
+    "  --no-check            no job check: no findings\n"
+    "  --check-report        also write STEM-check.txt, the job check's report\n"
+    "  --start N,E[,Z]       the first setup's northing, easting and elevation\n"
+    "                        (default 5000,5000,100)\n"
+    "  --start-azimuth DEG   the first backsight's azimuth in decimal degrees (default 0)\n"
+    "  --duplicate-tolerance D        one point observed at two places (default 0.10)\n"
+    "  --reciprocal-distance D        reciprocal horizontal distances (default 0.05)\n"
+    "  --reciprocal-zenith SECONDS    reciprocal zeniths against 180 (default 30)\n"
+    "  --reciprocal-elevation D       reciprocal elevation differences (default 0.10)\n"
+    "  --backsight-tolerance D        backsight distance against coordinates (default 0.05)\n"
+    "  --closure N           a traverse closing worse than 1:N is a finding (default 10000)\n"
     "  -q, --quiet           no progress display; with several jobs only the failures\n"
     "                        and the final count\n"
     "  -h, --help            show this text\n"
     "  --version             show the program's version\n"
     "\n"
-    "With several jobs, one line for each job as it is done (the files written and its\n"
-    "warning count), a message for each job that failed, and \"N converted, M failed\".\n"
+    "The job check reduces each job to local coordinates and reports its field mistakes\n"
+    "on stderr, each line starting \"polnex-convert: finding: \" (warnings start\n"
+    "\"polnex-convert: warning: \"); distances and tolerances are in the job's unit.\n"
+    "Findings do not change the exit status.\n"
+    "\n"
+    "With several jobs, one line for each job as it is done (the files written, its\n"
+    "warning and finding counts), a message for each job that failed, and\n"
+    "\"N converted, M failed\".\n"
     "A failed job does not stop the others. A job named twice is converted once.\n"
     "\n"
     "Examples:\n"
@@ -64,6 +83,30 @@ std::optional<unsigned> JobCount(const std::string& text) {
   return static_cast<unsigned>(value);
 }
 
+// A plain decimal number ("0.05", "12", "-3.5"), whatever the locale; nothing around it.
+std::optional<double> Decimal(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (ec != std::errc() || at != end || text.empty() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// "N,E" or "N,E,Z".
+bool StartCoordinates(const std::string& text, Coordinates& into) {
+  const std::size_t first = text.find(',');
+  if (first == std::string::npos) return false;
+  const std::size_t second = text.find(',', first + 1);
+  const auto n = Decimal(text.substr(0, first));
+  const auto e = Decimal(
+      text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+  std::optional<double> z = into.elevation;
+  if (second != std::string::npos) z = Decimal(text.substr(second + 1));
+  if (!n || !e || !z) return false;
+  into = {*n, *e, *z};
+  return true;
+}
+
 }  // namespace
 
 std::optional<LocalTime> ParseMoment(const std::string& text) {
@@ -87,6 +130,22 @@ std::optional<LocalTime> ParseMoment(const std::string& text) {
   }
   return t;
 }
+
+namespace {
+
+// The check's number an option sets, or none for another option.
+std::optional<double*> ToleranceOf(const std::string& arg, CheckOptions& check) {
+  if (arg == "--start-azimuth") return &check.start_azimuth;
+  if (arg == "--duplicate-tolerance") return &check.duplicate_tolerance;
+  if (arg == "--reciprocal-distance") return &check.reciprocal_distance_tolerance;
+  if (arg == "--reciprocal-zenith") return &check.reciprocal_zenith_seconds;
+  if (arg == "--reciprocal-elevation") return &check.reciprocal_elevation_tolerance;
+  if (arg == "--backsight-tolerance") return &check.backsight_distance_tolerance;
+  if (arg == "--closure") return &check.closure_precision;
+  return std::nullopt;
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
@@ -189,6 +248,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.parallel = *count;
+    } else if (arg == "--no-check") {
+      if (!no_value()) return result;
+      o.check.enabled = false;
+    } else if (arg == "--check-report") {
+      if (!no_value()) return result;
+      o.check.report = true;
+    } else if (arg == "--start") {
+      std::string text;
+      if (!value(text)) return result;
+      if (!StartCoordinates(text, o.check.options.start)) {
+        result.error =
+            "--start wants northing,easting or northing,easting,elevation, not \"" + text + "\"";
+        return result;
+      }
+    } else if (const auto tolerance = ToleranceOf(arg, o.check.options)) {
+      std::string text;
+      if (!value(text)) return result;
+      const std::optional<double> number = Decimal(text);
+      if (!number || (*number < 0 && arg != "--start-azimuth")) {
+        result.error = "option " + arg + " wants a number" +
+                       (arg == "--start-azimuth" ? "" : " from 0") + ", not \"" + text + "\"";
+        return result;
+      }
+      **tolerance = *number;
     } else if (arg == "--dump") {
       if (!no_value()) return result;
       o.dump = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/run_options.h"
+#include "files/run.h"
 #include "formats/number_text.h"
 
 namespace polnex::cli {
@@ -19,6 +20,7 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   unsigned parallel = 0;          // -j N: jobs converted at once; 0: one per processor
+  CheckRequest check;             // the job check: --no-check, --check-report, tolerances
   std::vector<std::string> jobs;  // as named: a job's file or stem, or a folder of jobs
 };
 

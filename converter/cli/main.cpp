@@ -79,10 +79,14 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
     } else {
       progress = std::make_unique<NoProgress>();
     }
-    const RunResult result = RunConversion(job, OptionsFor(options, job), *progress, clock);
+    const RunResult result =
+        RunConversion(job, OptionsFor(options, job), *progress, clock, options.check);
     progress.reset();  // ends the progress line before any warning
     for (const std::string& warning : result.warnings) {
       std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+    }
+    for (const std::string& finding : result.findings) {
+      std::fprintf(stderr, "%s: finding: %s\n", kProgram, finding.c_str());
     }
     return 0;
   } catch (const std::exception& e) {
@@ -131,8 +135,8 @@ int ConvertMany(const cli::CliOptions& options, const cli::NamedJobs& named, con
     const Job& job = named.jobs[i];
     try {
       NoProgress progress;
-      report.Converted(job,
-                       RunConversion(job, OptionsFor(options, job), progress, clock, &folders));
+      report.Converted(job, RunConversion(job, OptionsFor(options, job), progress, clock,
+                                          options.check, &folders));
     } catch (const std::exception& e) {
       report.Failed(job, FailureText(e));
     } catch (...) {

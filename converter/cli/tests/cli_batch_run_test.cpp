@@ -67,22 +67,27 @@ TEST_F(BatchCommand, AFolderWithABrokenJobConvertsTheOthersAsSingleRunsWould) {
   const Outcome o = Run({"--trv", "--now", kNow, "-j", "8", At("day")});
   EXPECT_EQ(o.exit_code, 1) << o.err;
 
-  // A line for each job converted, as it is done; the count last.
+  // A line for each job converted, as it is done, with its warning and finding counts;
+  // the count last. The example job's reciprocal elevations disagree: its one finding.
   std::vector<std::string> lines = Lines(o.out);
   ASSERT_EQ(lines.size(), 5u) << o.out;
   EXPECT_EQ(lines.back(), "4 converted, 1 failed");
   lines.pop_back();
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       At("day/SR12-A") + ": SR12-A.pf SR12-A.TRV SR12-A.obs, 0 warnings",
-                       At("day/SR12-B") + ": SR12-B.pf SR12-B.TRV SR12-B.obs, 0 warnings",
-                       At("day/SR14") + ": SR14.pf SR14.TRV SR14.obs, 1 warning",
-                       At("day/SR15-C") + ": SR15-C.pf SR15-C.TRV SR15-C.obs, 0 warnings",
-                   }));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                At("day/SR12-A") + ": SR12-A.pf SR12-A.TRV SR12-A.obs, 0 warnings, 1 finding",
+                At("day/SR12-B") + ": SR12-B.pf SR12-B.TRV SR12-B.obs, 0 warnings, 0 findings",
+                At("day/SR14") + ": SR14.pf SR14.TRV SR14.obs, 1 warning, 0 findings",
+                At("day/SR15-C") + ": SR15-C.pf SR15-C.TRV SR15-C.obs, 0 warnings, 0 findings",
+            }));
   // The failure names the job and the path that failed; the warning names its job.
   EXPECT_NE(o.err.find("polnex-convert: " + At("day/BAD") + ": "), std::string::npos) << o.err;
   EXPECT_NE(o.err.find(At("day/BAD.obs")), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("polnex-convert: " + At("day/SR14") + ": warning: 3 trailing bytes ignored"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("polnex-convert: " + At("day/SR12-A") + ": finding: 1. reciprocal shots"),
             std::string::npos)
       << o.err;
   EXPECT_TRUE(Leftovers(dir_ / "day").empty());

@@ -78,6 +78,35 @@ TEST(CommandLine, SeveralJobsAndTheirParallelism) {
   }
 }
 
+TEST(CommandLine, TheJobChecksOptions) {
+  const ParseResult plain = Parse({"job"});
+  EXPECT_TRUE(plain.options.check.enabled);
+  EXPECT_FALSE(plain.options.check.report);
+  EXPECT_DOUBLE_EQ(plain.options.check.options.duplicate_tolerance, 0.10);
+
+  const ParseResult r =
+      Parse({"--no-check", "--check-report", "--start", "1000.5,2000,50", "--start-azimuth",
+             "-12.5", "--duplicate-tolerance", "0.2", "--reciprocal-distance=0.03",
+             "--reciprocal-zenith", "20", "--reciprocal-elevation", "0.15", "--backsight-tolerance",
+             "0.07", "--closure", "5000", "job"});
+  ASSERT_EQ(r.error, "");
+  const CheckRequest& c = r.options.check;
+  EXPECT_FALSE(c.enabled);
+  EXPECT_TRUE(c.report);
+  EXPECT_DOUBLE_EQ(c.options.start.northing, 1000.5);
+  EXPECT_DOUBLE_EQ(c.options.start.easting, 2000);
+  EXPECT_DOUBLE_EQ(c.options.start.elevation, 50);
+  EXPECT_DOUBLE_EQ(c.options.start_azimuth, -12.5);
+  EXPECT_DOUBLE_EQ(c.options.duplicate_tolerance, 0.2);
+  EXPECT_DOUBLE_EQ(c.options.reciprocal_distance_tolerance, 0.03);
+  EXPECT_DOUBLE_EQ(c.options.reciprocal_zenith_seconds, 20);
+  EXPECT_DOUBLE_EQ(c.options.reciprocal_elevation_tolerance, 0.15);
+  EXPECT_DOUBLE_EQ(c.options.backsight_distance_tolerance, 0.07);
+  EXPECT_DOUBLE_EQ(c.options.closure_precision, 5000);
+  // Two coordinates keep the default elevation.
+  EXPECT_DOUBLE_EQ(Parse({"--start", "1,2", "job"}).options.check.options.start.elevation, 100);
+}
+
 TEST(CommandLine, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -95,6 +124,14 @@ TEST(CommandLine, UsageErrors) {
       {"--jobs", "99999999999", "job"},
       {"job", "-j"},
       {"--help=x"},
+      {"--no-check=1", "job"},
+      {"--start", "5000", "job"},
+      {"--start", "5000,x", "job"},
+      {"--start", "1,2,3,4", "job"},
+      {"--duplicate-tolerance", "-0.1", "job"},
+      {"--closure", "1:10000", "job"},
+      {"--reciprocal-zenith", "30s", "job"},
+      {"--start-azimuth", "", "job"},
   };
   for (const auto& args : cases) {
     std::string shown;

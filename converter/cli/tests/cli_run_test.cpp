@@ -1,6 +1,9 @@
 // Runs polnex-convert the way a crew or a script does and checks what it leaves:
 // exit codes, messages on stderr, and the files beside the job.
 
+#include <fstream>
+#include <sstream>
+
 #include "convert_command.h"
 
 namespace {
@@ -21,6 +24,49 @@ TEST_F(ConvertCommand, ConvertsAJobIntoItsObsFile) {
   EXPECT_FALSE(fs::exists(dir_ / "SR12-A.TRV"));
   EXPECT_TRUE(fs::exists(dir_ / "SR12-A.pf"));
   EXPECT_TRUE(Leftovers().empty());
+}
+
+std::string ExampleJob() {
+  std::ifstream in(POLNEX_SOURCE_DIR "/examples/SR12-A.job.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+constexpr const char* kExampleFinding =
+    "polnex-convert: finding: 1. reciprocal shots 1 to 3 (record 23) and 3 to 1 (record 25): "
+    "elevation differences -0.68 and +1.03 disagree by 0.35 (tolerance 0.10)\n";
+
+TEST_F(ConvertCommand, FindingsGoToStderrAfterTheWarningsAndLeaveTheExitStatus) {
+  const std::string hvd = MakeJob("SR12-A", ExampleJob());
+  const Outcome o = Run({"--trv", hvd});
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.err, kExampleFinding);
+  EXPECT_FALSE(fs::exists(dir_ / "SR12-A-check.txt"));
+
+  EXPECT_EQ(Run({"--no-check", hvd}).err, "");
+  // A looser tolerance lets the elevations pass.
+  EXPECT_EQ(Run({"--reciprocal-elevation", "0.4", hvd}).err, "");
+}
+
+TEST_F(ConvertCommand, TheCheckReportIsWrittenBesideTheOutputs) {
+  const std::string hvd = MakeJob("SR12-A", ExampleJob());
+  const Outcome o = Run({"--check-report", "--now", "2004-03-01 14:05:09", hvd});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  const std::string report = ReadText(dir_ / "SR12-A-check.txt");
+  EXPECT_EQ(report.rfind("POLNEX job check: SR12-A\r\nChecked 03-01-2004 14:05:09\r\n", 0), 0u)
+      << report;
+  EXPECT_NE(report.find("  1. reciprocal shots 1 to 3 (record 23)"), std::string::npos) << report;
+  // Every line ends in CR LF.
+  for (std::size_t at = report.find('\n'); at != std::string::npos;
+       at = report.find('\n', at + 1)) {
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(report[at - 1], '\r');
+  }
+  // --no-check writes no report.
+  fs::remove(dir_ / "SR12-A-check.txt");
+  EXPECT_EQ(Run({"--check-report", "--no-check", hvd}).exit_code, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "SR12-A-check.txt"));
 }
 
 TEST_F(ConvertCommand, TrvOnRequest) {
