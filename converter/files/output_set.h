@@ -20,6 +20,12 @@
 // keeps the earlier file's permission bits, and its owner and group where the system
 // allows it. The folder is synced once the set is in place.
 //
+// A set of several outputs first writes a record of itself (".polnex-XXXXXXXX.set",
+// synced, held by the run, named in the job's lock), so that a run killed while it
+// puts the set in place leaves enough for the next run in the folder (its sweep) or of
+// the job (its lock): that one finishes the set when all of it is in place and otherwise
+// puts every earlier file back, and says which in Committed::mended.
+//
 // The platform's part (creating, holding, renaming, locking) is in platform.h.
 
 #include <functional>

@@ -293,6 +293,58 @@ TEST_F(OutputSetTest, ASymbolicLinkIsWrittenThroughAndKept) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "elsewhere"), fs::directory_iterator()), 1);
 }
 
+// In a folder every user may write to (sticky, as /tmp), another user's symbolic link
+// named like an output is not followed onto the victim's file: the conversion fails
+// naming it. The user's own link, and the folder owner's, are followed as anywhere.
+// Run as two users made for the test (numeric ids only), which needs root.
+TEST_F(OutputSetTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two other users";
+  constexpr uid_t kPlanter = 42420, kVictim = 42421;
+  fs::permissions(dir_, fs::perms(0755));
+  const fs::path shared = dir_ / "shared", own = dir_ / "own";
+  fs::create_directories(shared);
+  fs::create_directories(own);
+  fs::permissions(shared, fs::perms(01777));
+  ASSERT_EQ(chown(own.c_str(), kVictim, kVictim), 0);
+  testing::WriteText(own / "precious.txt", "the victim's own");
+  ASSERT_EQ(chown((own / "precious.txt").c_str(), kVictim, kVictim), 0);
+  const struct {
+    uid_t link_owner;
+    bool followed;
+  } cases[] = {{kPlanter, false}, {kVictim, true}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("a link of user " + std::to_string(c.link_owner));
+    fs::remove(shared / "J.obs");
+    testing::WriteText(own / "precious.txt", "the victim's own");
+    fs::create_symlink(own / "precious.txt", shared / "J.obs");
+    ASSERT_EQ(lchown((shared / "J.obs").c_str(), c.link_owner, c.link_owner), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(kVictim) != 0 || setuid(kVictim) != 0) _exit(125);
+      try {
+        OutputSet set;
+        set.Add((shared / "J.obs").string(), Placement::kReplace).Write("converted");
+        set.Commit();
+        _exit(0);
+      } catch (const FileError& e) {
+        const std::string what = e.what();
+        _exit(e.Path() == (shared / "J.obs").string() &&
+                      what.find("symbolic link another user made") != std::string::npos
+                  ? 1
+                  : 2);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.followed ? 0 : 1);
+    EXPECT_EQ(testing::ReadText(own / "precious.txt"),
+              c.followed ? "converted" : "the victim's own");
+    EXPECT_TRUE(fs::is_symlink(shared / "J.obs"));
+  }
+}
+
 // Any name the file system takes works as an output: the temporary name does not
 // grow with it.
 TEST_F(OutputSetTest, TheLongestNameWorks) {
