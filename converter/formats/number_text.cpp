@@ -332,6 +332,18 @@ std::string TrimmedStr(double value) {
   return text;
 }
 
+std::string ExactStrForm(double value) {
+  if (value == 0) return " 0";
+  char text[kStrFormRoom];
+  return std::string(text, StrFormExact(value, text));
+}
+
+std::string ExactFixed(double value, int decimals) {
+  std::string text;
+  AppendFixedExact(text, value, decimals);
+  return text;
+}
+
 std::string FormatFixed(double value) { return FixedText<2>(value); }
 
 std::string FormatDistance(double value) { return FixedText<3>(value); }

@@ -62,6 +62,12 @@ std::string FormatSeconds(double value);
 // the seconds of a decoded angle, kept in place.
 void WriteSeconds(double value, char* out);
 
+// The exact route of the Str form and of a fixed pattern with `decimals` decimals: the
+// route 32-bit builds always take (the quick one needs 128-bit integers) and the one
+// every quick text must equal, which the tests hold it to.
+std::string ExactStrForm(double value);
+std::string ExactFixed(double value, int decimals);
+
 // "mm-dd-yyyy"
 std::string DateText(const LocalTime& t);
 // "hh:mm:ss"

@@ -48,7 +48,12 @@ std::string ReferenceSeconds(double value) {
   return text;
 }
 
+// The quick route against the exact one (the only one of 32-bit builds), and both
+// against the standard library.
 void ExpectSameTexts(double value) {
+  ASSERT_EQ(StrForm(value), ExactStrForm(value)) << std::hexfloat << value;
+  ASSERT_EQ(FormatFixed(value), ExactFixed(value, 2)) << std::hexfloat << value;
+  ASSERT_EQ(FormatDistance(value), ExactFixed(value, 3)) << std::hexfloat << value;
   ASSERT_EQ(StrForm(value), ReferenceStr(value)) << std::hexfloat << value;
   ASSERT_EQ(FormatFixed(value), ReferenceFixed(value, 2)) << std::hexfloat << value;
   ASSERT_EQ(FormatDistance(value), ReferenceFixed(value, 3)) << std::hexfloat << value;
