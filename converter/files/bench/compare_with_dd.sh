@@ -5,10 +5,20 @@
 # to the same disk with dd conv=fsync: the time of each (best and median of RUNS,
 # default 5), the ratio of the medians and of the runs taken side by side, and the
 # converter's peak memory beside the job's input size. On a busy machine the single
-# runs scatter: take several.
+# runs scatter: take several. CONVERT_FLAGS go to polnex-convert (--no-check: the
+# conversion without the job check).
 #
-# Figures, a 15-core machine shared with other builds (RUNS=5 and 7, several
-# sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
+# Figures with both shapes, the same machine under a load of 50 to 90 (RUNS=9, each
+# conversion followed by its dd; dd 0.17 to 0.19 s median): one entry a point number,
+# 0.56 s median and a median ratio of the pairs of 3.1 before the feature lookup took
+# the winning entry once, 0.59 s and 3.1 after; point numbers reused, 0.94 s and 5.5
+# before, 0.60 s and 3.6 after (the job check left out). Instructions (callgrind): 3.11 and
+# 4.47 billion before, 2.96 and 2.93 billion after. Peak memory 28 to 29 MB for 18.5 MB
+# of input. With the job check (the default) the same runs took 1.00 s (ratio 5.5) and
+# 0.76 s (4.1), peak memory 260 and 184 MB.
+#
+# Earlier figures, one entry a point number, a 15-core machine shared with other
+# builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
 # 0.19 s best, 0.17 to 0.20 s median; ratio of the medians 2.5 to 3.2. The same
 # sessions before the feature table viewed the point-feature text, the column writer
 # handed whole buffers to the file and distances were written from their stored
@@ -48,7 +58,7 @@ compare() {
     sync
     start=$(now)
     # (its warnings, one per taped point the job never observed, are not the measure)
-    /usr/bin/time -f %M -o "$dir/peak" "$convert" --trv -q --now "2004-03-01 14:05:09" "$dir/$job.HVD" 2>/dev/null
+    /usr/bin/time -f %M -o "$dir/peak" "$convert" ${CONVERT_FLAGS:-} --trv -q --now "2004-03-01 14:05:09" "$dir/$job.HVD" 2>/dev/null
     end=$(now)
     t_convert=$(echo "$end - $start" | bc)
     kb=$(cat "$dir/peak")
