@@ -26,6 +26,7 @@ const char* const kUsage =
     "  --dump                list the raw file's records as text and convert nothing\n"
     "  --no-check            no job check: no findings\n"
     "  --check-report        also write STEM-check.txt, the job check's report\n"
+    "  --sketch              also write STEM.svg, the plan sketch of the job, for a browser\n"
     "  --start N,E[,Z]       the first setup's northing, easting and elevation\n"
     "                        (default 5000,5000,100)\n"
     "  --start-azimuth DEG   the first backsight's azimuth in decimal degrees (default 0)\n"
@@ -272,6 +273,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       **tolerance = *number;
+    } else if (arg == "--sketch") {
+      if (!no_value()) return result;
+      o.check.sketch = true;
     } else if (arg == "--dump") {
       if (!no_value()) return result;
       o.dump = true;
@@ -291,7 +295,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (o.help || o.version) return result;
-  if (o.jobs.empty()) result.error = "no job given";
+  if (o.jobs.empty()) {
+    result.error = "no job given";
+  } else if (o.check.sketch && !o.check.enabled) {
+    // The sketch is drawn from the check's coordinates: without it there is none to write.
+    result.error = "--sketch needs the job check: leave out --no-check";
+  }
   return result;
 }
 

@@ -13,6 +13,8 @@
 #include "files/file_io.h"
 #include "files/output_set.h"
 #include "formats/ansi_text.h"
+#include "formats/number_text.h"
+#include "sketch/svg_writer.h"
 #include "survey/check_job.h"
 #include "survey/check_report.h"
 
@@ -120,6 +122,8 @@ class NoOutput final : public OutputSink {
 
 std::string CheckReportPath(const Job& job) { return job.FileStem + "-check.txt"; }
 
+std::string SketchPath(const Job& job) { return job.FileStem + ".svg"; }
+
 std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& chosen, const RunOptions& options,
                                                  const CheckOptions& check) {
   const Job job = FindJobOnDisk(chosen);
@@ -178,6 +182,9 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
   OutputSink* report = check.enabled && check.report
                            ? &outputs.Add(CheckReportPath(job), OutputSet::Placement::kReplace)
                            : nullptr;
+  OutputSink* sketch = check.enabled && check.sketch
+                           ? &outputs.Add(SketchPath(job), OutputSet::Placement::kReplace)
+                           : nullptr;
 
   ConversionResult converted;
   std::shared_ptr<const JobSurvey> survey;
@@ -193,6 +200,10 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
       if (report) {
         WriteCheckReport(
             *report, CheckReportInfo{in.base_name, options, check.options, clock.Now()}, *survey);
+      }
+      if (sketch) {
+        SketchTitle title{in.base_name, std::string(UnitName(options.Unit)), DateText(clock.Now())};
+        WriteSketchSvg(BuildSketch(*survey, std::move(title)), *sketch);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -63,5 +63,7 @@ std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& job, const RunOption
 
 // The path of the check report of a job: STEM-check.txt.
 std::string CheckReportPath(const Job& job);
+// The path of the plan sketch of a job: STEM.svg.
+std::string SketchPath(const Job& job);
 
 }  // namespace polnex

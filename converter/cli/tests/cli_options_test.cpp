@@ -82,6 +82,8 @@ TEST(CommandLine, TheJobChecksOptions) {
   const ParseResult plain = Parse({"job"});
   EXPECT_TRUE(plain.options.check.enabled);
   EXPECT_FALSE(plain.options.check.report);
+  EXPECT_FALSE(plain.options.check.sketch);
+  EXPECT_TRUE(Parse({"--sketch", "job"}).options.check.sketch);
   EXPECT_DOUBLE_EQ(plain.options.check.options.duplicate_tolerance, 0.10);
 
   const ParseResult r =
@@ -132,6 +134,8 @@ TEST(CommandLine, UsageErrors) {
       {"--closure", "1:10000", "job"},
       {"--reciprocal-zenith", "30s", "job"},
       {"--start-azimuth", "", "job"},
+      {"--sketch=yes", "job"},
+      {"--sketch", "--no-check", "job"},  // no check, no coordinates to draw
   };
   for (const auto& args : cases) {
     std::string shown;

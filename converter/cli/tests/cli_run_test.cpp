@@ -76,6 +76,31 @@ TEST_F(ConvertCommand, TrvOnRequest) {
   EXPECT_EQ(ReadText(dir_ / "SR12-A.TRV").rfind("VE,1.0\r\nTY,1\r\nOP,1,1\r\n", 0), 0u);
 }
 
+TEST_F(ConvertCommand, SketchOnRequestBesideUnchangedOutputs) {
+  const std::string hvd = MakeJob("SR12-A", kSmallJob);
+  ASSERT_EQ(Run({"--now", "2004-03-01 14:05:09", hvd}).exit_code, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "SR12-A.svg"));
+  const std::string obs = ReadText(dir_ / "SR12-A.obs");
+
+  const Outcome o = Run({"--sketch", "--now", "2004-03-01 14:05:09", hvd});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  const std::string svg = ReadText(dir_ / "SR12-A.svg");
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<svg ", 0), 0u);
+  EXPECT_NE(svg.find("<title>SR12-A  -  FEET  -  03-01-2004</title>"), std::string::npos);
+  EXPECT_EQ(ReadText(dir_ / "SR12-A.obs"), obs) << "the sketch changes no byte of the OBS file";
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(ConvertCommand, ASketchThatCannotBeWrittenLeavesEveryOutputAsItWas) {
+  const std::string hvd = MakeJob("SR12-A", kSmallJob);
+  fs::create_directory(dir_ / "SR12-A.svg");
+  const Outcome o = Run({"--sketch", hvd});
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(o.err.find("SR12-A.svg"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(dir_ / "SR12-A.obs"));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(ConvertCommand, TrailingBytesAreAWarningNotAFailure) {
   const std::string hvd = MakeJob("J", std::string(kSmallJob) + "hvd-bytes 01 02 03\n");
   const Outcome o = Run({hvd});
