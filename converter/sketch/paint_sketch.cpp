@@ -98,6 +98,9 @@ class Picture {
     const double slack = style_.ring_size / view.Scale();
     visible_.Add(visible_.min_x - slack, visible_.min_y - slack);
     visible_.Add(visible_.max_x + slack, visible_.max_y + slack);
+    for (std::size_t i = 0; i < sketch_.marks.size(); ++i) {
+      if (visible_.Contains(sketch_.marks[i].x, sketch_.marks[i].y)) shown_.push_back(i);
+    }
   }
 
   ScreenPoint At(std::size_t mark) const {
@@ -131,7 +134,7 @@ class Picture {
   void Lines(PaintCount& count) {
     // The rays first, under everything; then the tapes and the legs.
     for (LineKind kind : {LineKind::kRay, LineKind::kTape, LineKind::kTraverseLeg}) {
-      if (kind == LineKind::kRay && !options_.rays) continue;
+      if (kind == LineKind::kRay && (!options_.rays || shown_.size() > kMostRays)) continue;
       const Stroke stroke = kind == LineKind::kRay    ? Stroke{Ink::kRay, 0.6, false}
                             : kind == LineKind::kTape ? Stroke{Ink::kTape, 1, true}
                                                       : Stroke{Ink::kLeg, 1.6, false};
@@ -158,10 +161,8 @@ class Picture {
 
   // Every point that shows, and the room its symbol takes.
   void Marks(const SketchHighlight& highlight, PaintCount& count) {
-    for (std::size_t i = 0; i < sketch_.marks.size(); ++i) {
+    for (std::size_t i : shown_) {
       const SketchMark& mark = sketch_.marks[i];
-      if (!visible_.Contains(mark.x, mark.y)) continue;
-      shown_.push_back(i);
       const ScreenPoint at = At(i);
       const double size = SymbolSize(mark.kind, style_);
       painter_.Symbol(SymbolOf(mark.kind), at, size, InkOf(mark.kind), &mark);

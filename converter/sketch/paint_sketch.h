@@ -25,13 +25,18 @@ struct SketchStyle {
   double dot_size = 4;
   double square_size = 5;
   double ring_size = 15;
-  double margin = 24;  // Fit leaves this much room around the drawing
+  double margin = 44;  // Fit leaves this much room around the drawing: the title's line and a
+                       // frame's label above it, the scale bar below
 };
 
 struct SketchHighlight {
   std::vector<std::size_t> marks;     // ringed: the points of the chosen finding
   std::optional<std::size_t> chosen;  // the point the user picked
 };
+
+// With more points in view than this the rays are left out: thousands of them only
+// grey the picture over, and they would cost as much to paint as the points.
+inline constexpr std::size_t kMostRays = 5000;
 
 struct PaintOptions {
   SketchStyle style;

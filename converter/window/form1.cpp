@@ -366,6 +366,7 @@ ControlId Form1::DefaultButton() const {
   switch (page_) {
     case 1: return ControlId::Convert;
     case 2: return ControlId::Command1;
+    case 4: return ControlId::CheckJob;  // a tolerance typed, Enter checks with it
     default: return ControlId::Form1;
   }
 }
@@ -375,6 +376,7 @@ void Form1::DefaultButton_Press() {
   switch (DefaultButton()) {
     case ControlId::Convert: Convert_Click(); break;
     case ControlId::Command1: Command1_Click(); break;
+    case ControlId::CheckJob: CheckJob_Click(); break;
     default: break;
   }
 }
@@ -420,6 +422,8 @@ bool Form1::SaveFeatures() {
     ReportFileError(error);
     return false;
   }
+  // The sketch shows the descriptions it was built with: built again when next shown.
+  sketch_stale_ = true;
   return true;
 }
 
@@ -469,9 +473,7 @@ std::string CompletionText(const RunResult& result) {
   return message;
 }
 
-void Form1::Convert_Click() {
-  if (busy_) return;
-
+RunOptions Form1::ReadRunOptions() {
   RunOptions options;
   options.TrvWanted = !view_.IsSet(ControlId::OptionOBS);
   options.Unit = view_.IsSet(ControlId::EM1) ? DistanceUnit::kFeet : DistanceUnit::kMeters;
@@ -480,19 +482,35 @@ void Form1::Convert_Click() {
   options.CommentDelim = state_.CommentDelim;
   options.CurveCode = state_.CurveCode;
   options.PtPrefix = view_.Text(ControlId::Prefix1);
+  options.RunSuffix = view_.Text(ControlId::Suffix1);
+  return options;
+}
+
+void Form1::Convert_Click() {
+  if (busy_) return;
   if (!ConfirmLeavingEdits()) return;
   // A path typed into the file box is the job to convert.
   if (!TakeTypedJob()) {
     if (state_.job.PfPath.empty()) view_.ShowMessage(kNoSelectionMessage);
     return;
   }
-  options.RunSuffix = view_.Text(ControlId::Suffix1);
+  // Read once the job is taken: a typed job's name gives the run suffix.
+  const RunOptions options = ReadRunOptions();
+  CheckRequest check;
+  if (const std::optional<CheckOptions> tolerances = ReadCheckOptions()) {
+    check.options = *tolerances;
+  } else {
+    return;
+  }
 
   busy_ = true;
   view_.SetInputEnabled(false);
   WindowProgress progress(view_);
   try {
-    view_.ShowMessage(CompletionText(RunConversion(state_.job, options, progress, clock_)));
+    const RunResult result = RunConversion(state_.job, options, progress, clock_, check);
+    // The page shows the job as this run found it, the next time it is looked at.
+    if (result.survey) BuildCheckPage(result.survey, options);
+    view_.ShowMessage(CompletionText(result));
   } catch (const FileError& error) {
     ReportFileError(error);
   } catch (const std::exception& error) {
@@ -600,10 +618,13 @@ void Form1::TabStrip1_Click(int tab) {
     ShowPage(page_);
     return;
   }
+  // A page chosen by its tab: Done on the feature page goes back to the first page.
+  editing_from_sketch_ = false;
   switch (tab) {
     case 1: ShowFirstPage(); break;
     case 2: EnterFeaturePage(); break;
     case 3: ShowPage(3); break;
+    case 4: EnterJobCheckPage(); break;
     default: break;
   }
 }
@@ -650,6 +671,13 @@ void Form1::ComText1_Change(const std::string& text) {
 
 void Form1::Command1_Click() {
   if (!SaveFeatures()) return;
+  if (editing_from_sketch_) {
+    // Back to the sketch the edit came from, its chains and labels rebuilt from the
+    // descriptions just saved.
+    editing_from_sketch_ = false;
+    EnterJobCheckPage();
+    return;
+  }
   ShowFirstPage();
 }
 

@@ -16,6 +16,7 @@
 #include "formats/number_text.h"
 #include "window/feature_editor.h"
 #include "window/form1_view.h"
+#include "window/job_check_page.h"
 
 namespace polnex::shell {
 
@@ -89,7 +90,7 @@ class Form1 {
   static std::string JobNameRefusal(const std::string& path);
   void Convert_Click();
   void DownLoad_Click();
-  void TabStrip1_Click(int tab);  // 1, 2 or 3
+  void TabStrip1_Click(int tab);  // 1 to 4
 
   // The "Edit Features" page. Rows are the grid's: 1 the spare row, entries from 2.
   void PointGrid1_Click(int row);
@@ -109,6 +110,28 @@ class Form1 {
                                               bool case_sensitive);
   std::size_t ReplaceAll(std::string_view text, std::string_view replacement, bool case_sensitive);
   const FeatureEditor& Editor() const { return editor_; }
+
+  // The "Job Check" page (form1_job_check.cpp). Its boxes set the check's tolerances
+  // and where the first frame starts, for the page and for every conversion.
+  void FitSketch_Click();
+  void CheckJob_Click();
+  // Writes the check report beside the job's outputs (STEM-check.txt).
+  void SaveReport_Click();
+  void Findings1_Click(int index);  // 0-based; -1: none
+  // The drawing area's size, in pixels.
+  void Sketch1_Resize(double width, double height);
+  void Sketch1_MouseWheel(ScreenPoint at, double notches);
+  void Sketch1_MouseDown(ScreenPoint at);
+  void Sketch1_MouseMove(ScreenPoint at);
+  void Sketch1_MouseUp(ScreenPoint at);
+  // Opens the point's row on "Edit Features"; its Done comes back here.
+  void Sketch1_DblClick(ScreenPoint at);
+  // Returns false for a key the drawing does not use.
+  bool Sketch1_KeyDown(SketchKey key);
+  const JobCheckPage& CheckPage() const { return check_page_; }
+  // The check's options as the page's boxes give them; nothing (after a message
+  // saying which box) when one does not hold a number it can take.
+  std::optional<CheckOptions> ReadCheckOptions();
 
   const WindowState& State() const { return state_; }
   // The page that shows: 1, 2 or 3.
@@ -142,6 +165,11 @@ class Form1 {
   void ShowFirstPage();
   void EnterFeaturePage();
   void ShowEditorBoxes();
+  RunOptions ReadRunOptions();
+  void EnterJobCheckPage();
+  // Surveys the chosen job on disk (nothing converted) and shows the page for it.
+  void SurveyChosenJob();
+  void BuildCheckPage(std::shared_ptr<const JobSurvey> survey, const RunOptions& options);
 
   Form1View& view_;
   Environment environment_;
@@ -149,6 +177,9 @@ class Form1 {
   WindowState state_;
   FeatureEditor editor_;
   std::string editor_stem_;  // the job whose point-feature file the grid shows
+  JobCheckPage check_page_;
+  bool editing_from_sketch_ = false;  // Done goes back to the "Job Check" page
+  bool sketch_stale_ = false;         // the point-feature file was saved since it was built
   int page_ = 1;
   bool busy_ = false;
   bool close_requested_ = false;

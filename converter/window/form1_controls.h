@@ -45,8 +45,35 @@ enum class ControlId {
   FileOrder,     // "File Order": back from a sorted view
   Frame4,        // page "Help"
   HelpText1,
+  Frame5,      // page "Job Check"
+  Sketch1,     // the plan sketch of the job
+  Findings1,   // the findings, one a line
+  PointInfo1,  // the chosen point: number, description, comment, coordinates
+  Label6,      // the tolerances of the check, in the job's unit (angles in seconds)
+  DupTol1,
+  Label7,
+  RecipDist1,
+  Label8,
+  RecipZenith1,
+  Label9,
+  RecipElev1,
+  Label10,
+  BsDist1,
+  Label11,
+  Closure1,
+  Label12,  // where the first setup stands and which way its backsight looks
+  StartN1,
+  Label13,
+  StartE1,
+  Label14,
+  StartElev1,
+  Label15,
+  StartAz1,
+  FitSketch,
+  CheckJob,
+  SaveReport,
 };
-inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::HelpText1) + 1;
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::SaveReport) + 1;
 
 enum class ControlKind {
   Window,
@@ -61,6 +88,7 @@ enum class ControlKind {
   ProgressBar,
   Grid,
   ListBox,
+  Drawing,  // an area the view paints itself (the plan sketch)
 };
 
 enum class TextAlign { Left, Right, Centre };
@@ -113,10 +141,10 @@ bool TakesInput(ControlKind kind);
 inline constexpr double kConvertCaptionRatio = 9.75 / 8.25;
 
 // The pages of the tab strip, in order; the page of tab i is the frame PageFrame(i).
-inline constexpr std::array<std::string_view, 3> kTabCaptions = {"Download && Conversion",
-                                                                 "Edit Features", "Help"};
-inline constexpr int kPageCount = 3;
-ControlId PageFrame(int page);  // 1, 2 or 3
+inline constexpr std::array<std::string_view, 4> kTabCaptions = {
+    "Download && Conversion", "Edit Features", "Help", "Job Check"};
+inline constexpr int kPageCount = 4;
+ControlId PageFrame(int page);  // 1 to 4
 
 // Every text the phase label shows during a run; the label is made wide enough for
 // all of them.

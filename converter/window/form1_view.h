@@ -16,6 +16,10 @@ class FeatureEditor;
 }
 
 namespace polnex::shell {
+class JobCheckPage;
+}
+
+namespace polnex::shell {
 
 // One entry of the file dialog's type list: what the user reads and the pattern it
 // lists ("*.*" stands for every file).
@@ -95,6 +99,12 @@ class Form1View {
   // Either way the view marks the grid's current row.
   virtual void ShowFeatureGrid(const FeatureEditor& /*grid*/) {}
   virtual void ShowFeatureRow(const FeatureEditor& /*grid*/, int /*row*/) {}
+
+  // The "Job Check" page shows `page` again: the findings list (its chosen line
+  // marked), the chosen point's line and the drawing.
+  virtual void ShowJobCheck(const JobCheckPage& /*page*/) {}
+  // Only the drawing again: the view moved or zoomed, or another point was chosen.
+  virtual void RepaintSketch(const JobCheckPage& /*page*/) {}
 };
 
 }  // namespace polnex::shell

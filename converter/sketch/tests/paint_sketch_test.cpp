@@ -99,6 +99,33 @@ TEST(PaintSketchTest, RaysAreLeftOutOnRequest) {
   EXPECT_EQ(std::count(painter.lines.begin(), painter.lines.end(), Ink::kLeg), 2);
 }
 
+TEST(PaintSketchTest, RaysAreLeftOutWhenThousandsOfPointsShow) {
+  SurveyFixture job;
+  job.Point(1, 5000, 5000).Point(2, 5000, 6000);
+  std::vector<std::int64_t> shots;
+  // With the two stations, exactly kMostRays points.
+  for (std::int64_t n = 1001; n <= 998 + static_cast<std::int64_t>(kMostRays); ++n) {
+    job.Point(n, 5000 + static_cast<double>(n % 100), 5000 + static_cast<double>(n / 100));
+    shots.push_back(n);
+  }
+  SurveySetup setup;
+  setup.station = 1;
+  for (std::int64_t n : shots) setup.shots.push_back({0, ShotPurpose::kSideshot, n});
+  JobSurvey survey = job.Survey();
+  survey.setups.push_back(setup);
+  auto rays = [](const Sketch& sketch) {
+    Viewport view(800, 600);
+    view.Fit(sketch.bounds, 20);
+    RecordingPainter painter;
+    PaintSketch(sketch, view, {}, {}, painter);
+    return std::count(painter.lines.begin(), painter.lines.end(), Ink::kRay);
+  };
+  EXPECT_EQ(rays(BuildSketch(survey, {})), static_cast<long>(kMostRays) - 2);
+  survey.points.push_back(survey.points.back());
+  survey.points.back().number = 99999;  // one point more than the rays may show
+  EXPECT_EQ(rays(BuildSketch(survey, {})), 0);
+}
+
 TEST(PaintSketchTest, OnlyTheVisiblePartIsPainted) {
   const Sketch sketch = Traverse();
   Viewport view(600, 400);

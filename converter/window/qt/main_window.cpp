@@ -34,6 +34,7 @@
 #include "window/help_text.h"
 #include "window/qt/feature_page.h"
 #include "window/qt/qt_text.h"
+#include "window/qt/sketch_view.h"
 
 namespace polnex::shell {
 
@@ -50,7 +51,8 @@ bool HoldsOutputText(ControlId id) {
     case ControlId::CommentCode1:
     case ControlId::GridLabel1:
     case ControlId::GridText1:
-    case ControlId::ComText1: return true;
+    case ControlId::ComText1:
+    case ControlId::PointInfo1: return true;
     default: return false;
   }
 }
@@ -149,6 +151,12 @@ void MainWindow::SetTabOrder() {
   chain(Widget(ControlId::Command1));
   chain(feature_page_->FileOrderButton());
   chain(Widget(ControlId::HelpText1));
+  for (ControlId id :
+       {ControlId::Sketch1, ControlId::Findings1, ControlId::DupTol1, ControlId::RecipDist1,
+        ControlId::RecipZenith1, ControlId::RecipElev1, ControlId::BsDist1, ControlId::Closure1,
+        ControlId::StartN1, ControlId::StartE1, ControlId::StartElev1, ControlId::StartAz1,
+        ControlId::FitSketch, ControlId::CheckJob, ControlId::SaveReport})
+    chain(Widget(id));
   chain(TabStrip()->tabBar());
 }
 
@@ -226,6 +234,7 @@ void MainWindow::BuildControls() {
         widget = list;
         break;
       }
+      case ControlKind::Drawing: widget = new SketchView(form_, parent); break;
     }
     if (widget != this) widget->setObjectName(ToQt(control.name));
     if (!control.tooltip.empty()) widget->setToolTip(ToQt(control.tooltip));
@@ -242,6 +251,16 @@ void MainWindow::ConnectEvents() {
           [this] { form_.DownLoad_Click(); });
   connect(button(ControlId::Convert), &QPushButton::clicked, this,
           [this] { form_.Convert_Click(); });
+  connect(button(ControlId::FitSketch), &QPushButton::clicked, this,
+          [this] { form_.FitSketch_Click(); });
+  connect(button(ControlId::CheckJob), &QPushButton::clicked, this,
+          [this] { form_.CheckJob_Click(); });
+  connect(button(ControlId::SaveReport), &QPushButton::clicked, this,
+          [this] { form_.SaveReport_Click(); });
+  connect(static_cast<QListWidget*>(Widget(ControlId::Findings1)), &QListWidget::currentRowChanged,
+          this, [this](int row) {
+            if (!filling_findings_) form_.Findings1_Click(row);
+          });
   // A recent job picked from the file box's list.
   auto* file_box = static_cast<QComboBox*>(Widget(ControlId::file1));
   connect(file_box, &QComboBox::activated, this, [this, file_box](int index) {
@@ -333,7 +352,8 @@ TextNeeds MainWindow::MeasureTexts() const {
       }
       case ControlKind::Window:
       case ControlKind::ProgressBar:
-      case ControlKind::Grid: break;
+      case ControlKind::Grid:
+      case ControlKind::Drawing: break;
     }
   }
   return needs;
@@ -592,6 +612,18 @@ void MainWindow::ShowFeatureGrid(const FeatureEditor& grid) { feature_page_->Sho
 void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) {
   feature_page_->ShowRow(grid, row);
 }
+
+void MainWindow::ShowJobCheck(const JobCheckPage& page) {
+  auto* list = static_cast<QListWidget*>(Widget(ControlId::Findings1));
+  filling_findings_ = true;
+  list->clear();
+  for (const std::string& line : page.FindingLines()) list->addItem(FromWindows1252(line));
+  list->setCurrentRow(page.SelectedFinding().value_or(-1));
+  filling_findings_ = false;
+  RepaintSketch(page);
+}
+
+void MainWindow::RepaintSketch(const JobCheckPage&) { Widget(ControlId::Sketch1)->update(); }
 
 // Every event, the user's too: the controls are disabled, so clicks and keys reach
 // none of them, while a close request gets to closeEvent and is kept by Form1. Held

@@ -48,6 +48,8 @@ class MainWindow final : public QWidget, public Form1View {
   void Refresh() override;
   void ShowFeatureGrid(const FeatureEditor& grid) override;
   void ShowFeatureRow(const FeatureEditor& grid, int row) override;
+  void ShowJobCheck(const JobCheckPage& page) override;
+  void RepaintSketch(const JobCheckPage& page) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -73,10 +75,11 @@ class MainWindow final : public QWidget, public Form1View {
   std::array<QWidget*, kControlCount> widgets_{};
   FeaturePage* feature_page_ = nullptr;
   WindowLayout layout_{1.0 / 15.0};
-  QSize default_size_;        // the window at its twips: the smallest it gets
-  bool sized_ = false;        // the window has had its first size
-  bool marking_tab_ = false;  // ShowPage marks the tab: not the user's click
-  bool closing_ = false;      // Form1 has shut down: the close goes through
+  QSize default_size_;             // the window at its twips: the smallest it gets
+  bool sized_ = false;             // the window has had its first size
+  bool marking_tab_ = false;       // ShowPage marks the tab: not the user's click
+  bool closing_ = false;           // Form1 has shut down: the close goes through
+  bool filling_findings_ = false;  // the findings list is refilled: not the user's choice
   Form1 form_;
 };
 

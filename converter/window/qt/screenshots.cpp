@@ -1,6 +1,7 @@
-// polnex-screenshots DIR: pictures of the window's three pages, as a fresh start shows
-// them, for the documentation. Run it with QT_QPA_PLATFORM=offscreen on a machine
-// without a display.
+// polnex-screenshots DIR: pictures of the window's four pages, as a fresh start shows
+// them, for the documentation; the "Job Check" page once more for a job with mistakes
+// when its raw file is given (polnex-screenshots DIR MISTAKES.hvd). Run it with
+// QT_QPA_PLATFORM=offscreen on a machine without a display.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: polnex-screenshots OUTPUT_DIRECTORY\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: polnex-screenshots OUTPUT_DIRECTORY [MISTAKES.hvd]\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -53,18 +54,44 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const auto choose_example_job = [&window, &job] {
+  const auto choose_job = [&window](const QString& path) {
     QTimer answer;
     answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&answer, &job] {
+    QObject::connect(&answer, &QTimer::timeout, [&answer, &path] {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
         answer.stop();
-        dialog->selectFile(job.filePath(QStringLiteral("SR12-A.hvd")));
+        dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
       }
     });
     answer.start();
     window.Form().GetFile_Click();
+  };
+  const auto choose_example_job = [&] { choose_job(job.filePath(QStringLiteral("SR12-A.hvd"))); };
+  const auto save = [&window, &out](const char* name) {
+    QApplication::processEvents();
+    const QString path = out.filePath(QString::fromLatin1(name));
+    if (!window.grab().save(path)) {
+      std::fprintf(stderr, "polnex-screenshots: cannot write %s\n", path.toLocal8Bit().constData());
+      return false;
+    }
+    std::printf("%s\n", path.toLocal8Bit().constData());
+    return true;
+  };
+  // The job's sketch at a size that shows it, whole, its first mistake chosen.
+  const auto show_job_check = [&window] {
+    window.resize(960, 720);
+    window.TabStrip()->setCurrentIndex(3);
+    QApplication::processEvents();
+    const auto& findings = window.Form().CheckPage().Model().findings;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      if (!findings[i].information && !findings[i].marks.empty()) {
+        window.Form().Findings1_Click(static_cast<int>(i));
+        window.Form().FitSketch_Click();
+        window.ShowJobCheck(window.Form().CheckPage());
+        break;
+      }
+    }
   };
 
   constexpr std::array<const char*, 3> kNames = {"download-conversion.png", "edit-features.png",
@@ -79,13 +106,15 @@ int main(int argc, char** argv) {
         if (grid.TextMatrix(row, 0) == "1005 ") window.Form().PointGrid1_Click(row);
       }
     }
-    QApplication::processEvents();
-    const QString path = out.filePath(QString::fromLatin1(kNames[static_cast<std::size_t>(tab)]));
-    if (!window.grab().save(path)) {
-      std::fprintf(stderr, "polnex-screenshots: cannot write %s\n", path.toLocal8Bit().constData());
-      return 1;
-    }
-    std::printf("%s\n", path.toLocal8Bit().constData());
+    if (!save(kNames[static_cast<std::size_t>(tab)])) return 1;
+  }
+  show_job_check();
+  if (!save("job-check.png")) return 1;
+  if (argc == 3) {
+    choose_job(QString::fromLocal8Bit(argv[2]));
+    window.Form().CheckJob_Click();
+    show_job_check();
+    if (!save("job-check-mistakes.png")) return 1;
   }
   // The settings file was the tool's own: nothing to keep.
   window.hide();

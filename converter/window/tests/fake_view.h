@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/form1_view.h"
+#include "window/job_check_page.h"
 
 namespace polnex::shell::testing {
 
@@ -108,6 +109,12 @@ class FakeView : public Form1View {
     }
   }
 
+  void ShowJobCheck(const JobCheckPage& check) override {
+    ++job_check_shown;
+    lists[ControlId::Findings1] = check.FindingLines();
+  }
+  void RepaintSketch(const JobCheckPage&) override { ++sketch_repaints; }
+
   // A tab pressed by the user: the tab strip marks it, then the window's handler runs.
   template <typename Form>
   void PressTab(Form& form, int tab) {
@@ -137,6 +144,8 @@ class FakeView : public Form1View {
   int marked_tab = 0;  // the tab the tab strip marks
   std::optional<ControlId> focus;
   int refreshes = 0;
+  int job_check_shown = 0;  // the "Job Check" page shown whole
+  int sketch_repaints = 0;  // its drawing alone
   bool input_enabled = true;
   bool closed = false;
   bool dialog_refuses = true;            // the dialog applies the request's refusal itself

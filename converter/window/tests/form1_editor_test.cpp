@@ -596,8 +596,12 @@ TEST_F(Form1Editor, EnterPressesThePagesDefaultButtonAndTheKeysChangePages) {
   form_.DefaultButton_Press();  // Done
   EXPECT_EQ(view_.page, 1);
   form_.NextPage(-1);  // round the tabs
+  EXPECT_EQ(view_.page, 4);
+  EXPECT_EQ(form_.DefaultButton(), ControlId::CheckJob);
+  form_.NextPage(-1);
   EXPECT_EQ(view_.page, 3);
   EXPECT_EQ(form_.DefaultButton(), ControlId::Form1);
+  form_.NextPage(1);
   form_.NextPage(1);
   EXPECT_EQ(view_.page, 1);
   form_.ShowHelp();

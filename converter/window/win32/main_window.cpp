@@ -12,6 +12,7 @@
 
 #include "window/help_text.h"
 #include "window/win32/feature_page.h"
+#include "window/win32/sketch_view.h"
 
 namespace polnex::shell {
 
@@ -173,6 +174,7 @@ MainWindow::MainWindow(HINSTANCE instance, Form1::Environment environment, const
   RegisterClasses(instance_);
   dpi_ = ScreenDpi();
   font_ = DialogFont(dpi_, 1.0, false);
+  bold_font_ = DialogFont(dpi_, 1.0, true);
   convert_font_ = DialogFont(dpi_, kConvertCaptionRatio, true);
 
   const ControlEntry& form = Entry(ControlId::Form1);
@@ -200,6 +202,7 @@ MainWindow::~MainWindow() {
   }
   feature_page_.reset();
   DeleteObject(font_);
+  DeleteObject(bold_font_);
   DeleteObject(convert_font_);
 }
 
@@ -272,6 +275,11 @@ void MainWindow::BuildControls() {
         ex_style = WS_EX_CLIENTEDGE;
         style |= WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
         break;
+      case ControlKind::Drawing:
+        window_class = RegisterSketchClass(instance_);
+        ex_style = WS_EX_CLIENTEDGE;
+        style |= WS_TABSTOP | WS_GROUP;
+        break;
       case ControlKind::ListBox:
         window_class = "LISTBOX";
         ex_style = WS_EX_CLIENTEDGE;
@@ -308,6 +316,7 @@ void MainWindow::BuildControls() {
         if (control.bold_larger)
           SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(convert_font_), FALSE);
         break;
+      case ControlKind::Drawing: AttachSketch(hwnd, form_, font_, bold_font_); break;
       default: break;
     }
   }
@@ -421,7 +430,8 @@ TextNeeds MainWindow::MeasureTexts() const {
         break;
       case ControlKind::Window:
       case ControlKind::ProgressBar:
-      case ControlKind::Grid: break;
+      case ControlKind::Grid:
+      case ControlKind::Drawing: break;
     }
   }
   return needs;
@@ -650,7 +660,18 @@ void MainWindow::OnCommand(int id, int code, HWND /*from*/) {
     } else if (is(ControlId::Command1)) {
       if (!IsWindowVisible(Control(ControlId::Frame3))) return;
       form_.Command1_Click();
+    } else if (is(ControlId::FitSketch)) {
+      form_.FitSketch_Click();
+    } else if (is(ControlId::CheckJob)) {
+      form_.CheckJob_Click();
+    } else if (is(ControlId::SaveReport)) {
+      form_.SaveReport_Click();
     }
+    return;
+  }
+  if (code == LBN_SELCHANGE && is(ControlId::Findings1) && !setting_text_) {
+    form_.Findings1_Click(
+        static_cast<int>(SendMessageA(Control(ControlId::Findings1), LB_GETCURSEL, 0, 0)));
     return;
   }
   if (code == EN_CHANGE && !setting_text_) {
@@ -896,6 +917,29 @@ void MainWindow::ShowFeatureGrid(const FeatureEditor& grid) { feature_page_->Sho
 
 void MainWindow::ShowFeatureRow(const FeatureEditor& grid, int row) {
   feature_page_->ShowRow(grid, row);
+}
+
+void MainWindow::ShowJobCheck(const JobCheckPage& page) {
+  HWND list = Control(ControlId::Findings1);
+  setting_text_ = true;
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  long widest = 0;
+  for (const std::string& line : page.FindingLines()) {
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    widest = std::max(widest, TextSize(list, font_, line, false).cx);
+  }
+  // A long finding is read by scrolling sideways.
+  SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(page.SelectedFinding().value_or(-1)), 0);
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  setting_text_ = false;
+  RepaintSketch(page);
+}
+
+void MainWindow::RepaintSketch(const JobCheckPage&) {
+  InvalidateRect(Control(ControlId::Sketch1), nullptr, FALSE);
 }
 
 }  // namespace polnex::shell

@@ -34,6 +34,7 @@ class MainWindow final : public Form1View {
   MainWindow& operator=(const MainWindow&) = delete;
 
   Form1& Form() { return form_; }
+  const Form1& Form() const { return form_; }
   HWND Handle() const { return hwnd_; }
   HWND Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
   FeaturePage& Features() { return *feature_page_; }
@@ -65,6 +66,8 @@ class MainWindow final : public Form1View {
   void Refresh() override;
   void ShowFeatureGrid(const FeatureEditor& grid) override;
   void ShowFeatureRow(const FeatureEditor& grid, int row) override;
+  void ShowJobCheck(const JobCheckPage& page) override;
+  void RepaintSketch(const JobCheckPage& page) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -87,6 +90,7 @@ class MainWindow final : public Form1View {
   std::array<HWND, kControlCount> controls_{};
   std::array<HWND, kControlCount> frame_borders_{};  // each frame's border and caption
   HFONT font_ = nullptr;                             // the dialog font at this DPI
+  HFONT bold_font_ = nullptr;                        // the same, bold: the sketch's title
   HFONT convert_font_ = nullptr;                     // the Convert button's larger bold caption
   int dpi_ = 96;
   WindowLayout layout_{1.0 / 15.0};

@@ -1,14 +1,17 @@
 // polnex-win-screenshots.exe OUTPUT_DIR INSTALL_DIR JOB_DIR: pictures of the window's
-// three pages, frame included, as 24-bit BMP files (windows-download-conversion.bmp,
-// windows-edit-features.bmp, windows-help.bmp) for the documentation. INSTALL_DIR
-// holds polnex.ini; JOB_DIR a copy of the example job SR12-A, chosen for the feature
-// page as a dropped file would be. Run inside a wine desktop on a display
+// four pages, frame included, as 24-bit BMP files (windows-download-conversion.bmp,
+// windows-edit-features.bmp, windows-help.bmp, windows-job-check.bmp) for the
+// documentation. INSTALL_DIR holds polnex.ini; JOB_DIR a copy of the example job SR12-A,
+// chosen for the feature page as a dropped file would be, and of the job with four
+// mistakes, SR12-A-mistakes, for a second picture of the "Job Check" page
+// (windows-job-check-mistakes.bmp). Run inside a wine desktop on a display
 // (converter/window/win32/screenshots.sh).
 #include <windows.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/win32/main_window.h"
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
   const std::string out = std::string(argv[1]) + "\\";
   const std::string install_dir = std::string(argv[2]) + "\\";
   const std::string job = std::string(argv[3]) + "\\SR12-A.hvd";
+  const std::string mistakes = std::string(argv[3]) + "\\SR12-A-mistakes.hvd";
 
   polnex::shell::MainWindow window(
       GetModuleHandleA(nullptr), [&install_dir](const std::string& name) {
@@ -111,6 +115,31 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s\n", path.c_str());
+  }
+
+  // The "Job Check" page at a size that shows the sketch, whole, its first mistake
+  // chosen: of the example job, then of the job with four mistakes.
+  SetWindowPos(window.Handle(), nullptr, 0, 0, 960, 720, SWP_NOMOVE | SWP_NOZORDER);
+  for (const auto& [path, name] : {std::pair{job, "windows-job-check.bmp"},
+                                   std::pair{mistakes, "windows-job-check-mistakes.bmp"}}) {
+    window.Form().Form_DragDrop(path);
+    window.Form().TabStrip1_Click(4);
+    const auto& findings = window.Form().CheckPage().Model().findings;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      if (!findings[i].information && !findings[i].marks.empty()) {
+        window.Form().Findings1_Click(static_cast<int>(i));
+        window.Form().FitSketch_Click();
+        window.ShowJobCheck(window.Form().CheckPage());
+        break;
+      }
+    }
+    window.SetFocus(polnex::shell::ControlId::Sketch1);
+    Settle(window.Handle());
+    if (!Capture(window.Handle(), out + name)) {
+      std::fprintf(stderr, "polnex-win-screenshots: cannot write %s\n", (out + name).c_str());
+      return 1;
+    }
+    std::printf("%s\n", (out + name).c_str());
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures of the Windows window's three pages for the documentation, made on this
+# Pictures of the Windows window's four pages for the documentation, made on this
 # machine with wine's X11 driver on a virtual X server (Xvfb); wine's desktop window
 # draws the frame:
 #   converter/window/win32/screenshots.sh BUILD_DIR [OUTPUT_DIR]   (default docs/screenshots)
@@ -20,6 +20,7 @@ rm -rf "$work/install" "$work/job" "$work/pictures"
 mkdir -p "$work/install" "$work/job" "$work/pictures"
 printf 'C:\\jobs\\\r\nC:\\pavlux\\wpavlux\\\r\nserver.pvx\r\n' >"$work/install/polnex.ini"
 cp "$root"/examples/SR12-A.HVD "$root"/examples/SR12-A.CTX "$root"/examples/SR12-A.RTX "$work/job/"
+"$build/tools/polnex-makejob" "$root/examples/SR12-A-mistakes.job.txt" "$work/job/SR12-A-mistakes"
 
 # A display of its own; Xvfb says its number once it is ready.
 display_file=$(mktemp)
@@ -49,11 +50,12 @@ mkdir -p "$fonts"
 cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-timeout -k 5 120 wine explorer /desktop=polnex,760x720 "$program" \
+timeout -k 5 120 wine explorer /desktop=polnex,1000x760 "$program" \
   "$(winpath "$work/pictures")" "$(winpath "$work/install")" "$(winpath "$work/job")" >/dev/null 2>&1
 timeout -k 5 60 wineserver -k || true
 
-for name in windows-download-conversion windows-edit-features windows-help; do
+for name in windows-download-conversion windows-edit-features windows-help windows-job-check \
+  windows-job-check-mistakes; do
   convert "$work/pictures/$name.bmp" "$out/$name.png"
   echo "$out/$name.png"
 done

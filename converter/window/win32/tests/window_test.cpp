@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -346,6 +347,7 @@ void CheckTextsShowInFull(MainWindow& window) {
         break;
       }
       case ControlKind::ListBox: {
+        if (control.id != ControlId::HelpText1) break;  // the findings list scrolls sideways
         long widest = 0;
         for (std::string_view line : polnex::shell::HelpLines()) {
           widest = std::max(widest, TextSize(hwnd, std::string(line), false).cx);
@@ -394,7 +396,10 @@ void CheckTextsShowInFull(MainWindow& window) {
 
 // ---- the driven run ------------------------------------------------------------
 
-void DriveTheWindow(const User& user, const std::string& install_dir, const std::string& job_dir) {
+void DriveTheJobCheckPage(const User& user, const MainWindow& window);
+
+void DriveTheWindow(const User& user, const MainWindow& driven, const std::string& install_dir,
+                    const std::string& job_dir) {
   const std::string stem = job_dir + "\\SR12-A";
 
   // A fresh window: the first page, its defaults and the focus on Filename.
@@ -646,6 +651,8 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
         "the second conversion");
   Check(ReadFile(stem + ".obs").find("CHANGED DESC") != std::string::npos,
         "the change is in the .obs");
+  user.Settle();
+  DriveTheJobCheckPage(user, driven);
 
   // A missing raw file: the error message, and the window goes on.
   user.Click(ControlId::GetFile);
@@ -716,6 +723,130 @@ void DriveTheWindow(const User& user, const std::string& install_dir, const std:
   (void)install_dir;
 }
 
+// ---- the "Job Check" page --------------------------------------------------------
+
+// Where the page's view puts a point, in the drawing area's client coordinates. Read
+// after Settle(): the window's thread is then waiting for its next message.
+POINT PointOnSketch(const MainWindow& window, std::int64_t number) {
+  const polnex::shell::JobCheckPage& page = window.Form().CheckPage();
+  const auto mark = page.Model().MarkOf(number);
+  if (!mark) return {-1000, -1000};
+  const polnex::ScreenPoint at =
+      page.View().ToScreen(page.Model().marks[*mark].x, page.Model().marks[*mark].y);
+  return {static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))};
+}
+
+bool EveryPointShows(const MainWindow& window, HWND sketch) {
+  RECT client{};
+  GetClientRect(sketch, &client);
+  for (const auto& mark : window.Form().CheckPage().Model().marks) {
+    const POINT at = PointOnSketch(window, mark.number);
+    if (at.x < 0 || at.y < 0 || at.x > client.right || at.y > client.bottom) return false;
+  }
+  return true;
+}
+
+// The page of the job just converted: its findings, the wheel, a drag, the keys, Fit,
+// a finding chosen in the list, and a double-click to edit a point whose Done comes
+// back with the changed chain.
+void DriveTheJobCheckPage(const User& user, const MainWindow& window) {
+  HWND tabs = user.Control(ControlId::TabStrip1);
+  RECT tab{};
+  SendMessageA(tabs, TCM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&tab));
+  user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  user.Settle();
+  Check(user.Visible(ControlId::Frame5) && !user.Visible(ControlId::Frame2),
+        "the tab shows the Job Check page");
+  const polnex::shell::JobCheckPage& page = window.Form().CheckPage();
+  HWND list = user.Control(ControlId::Findings1);
+  HWND sketch = user.Control(ControlId::Sketch1);
+  Check(page.Built() && SendMessageA(list, LB_GETCOUNT, 0, 0) ==
+                            static_cast<LRESULT>(page.FindingLines().size()),
+        "the findings list holds one line per finding");
+  Check(EveryPointShows(window, sketch), "the sketch shows every point at first");
+
+  // The wheel zooms about the pointer (its place comes in screen coordinates).
+  const double scale = page.View().Scale();
+  const POINT tree = PointOnSketch(window, 1005);
+  POINT screen = tree;
+  ClientToScreen(sketch, &screen);
+  PostMessageA(sketch, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA),
+               MAKELPARAM(screen.x, screen.y));
+  user.Settle();
+  const POINT zoomed = PointOnSketch(window, 1005);
+  Check(page.View().Scale() > scale * 1.5 && std::abs(zoomed.x - tree.x) <= 1 &&
+            std::abs(zoomed.y - tree.y) <= 1,
+        "the wheel zooms about the pointer");
+  // A drag pans the drawing with the mouse.
+  PostMessageA(sketch, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+  PostMessageA(sketch, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(130, 120));
+  PostMessageA(sketch, WM_LBUTTONUP, 0, MAKELPARAM(150, 140));
+  user.Settle();
+  const POINT dragged = PointOnSketch(window, 1005);
+  Check(std::abs(dragged.x - (zoomed.x + 50)) <= 1 && std::abs(dragged.y - (zoomed.y + 40)) <= 1,
+        "a drag pans the drawing");
+  user.Key(sketch, VK_OEM_MINUS);
+  user.Key(sketch, VK_LEFT);
+  user.Settle();
+  Check(page.View().Scale() < scale * 1.5, "- zooms out");
+  user.Click(ControlId::FitSketch);
+  user.Settle();
+  Check(page.View().Scale() == scale && EveryPointShows(window, sketch), "Fit shows every point");
+
+  // A finding chosen in the list: its points in the middle of the drawing.
+  int row = -1;
+  for (std::size_t i = 0; i < page.Model().findings.size(); ++i)
+    if (!page.Model().findings[i].marks.empty()) row = static_cast<int>(i);
+  if (Check(row >= 0, "a finding names points of the job")) {
+    RECT item{};
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    user.Press(list, {item.left + 4, (item.top + item.bottom) / 2});
+    user.Settle();
+    polnex::Bounds points;
+    for (std::size_t mark : page.Model().findings[static_cast<std::size_t>(row)].marks)
+      points.Add(page.Model().marks[mark].x, page.Model().marks[mark].y);
+    const polnex::ScreenPoint middle =
+        page.View().ToScreen((points.min_x + points.max_x) / 2, (points.min_y + points.max_y) / 2);
+    RECT client{};
+    GetClientRect(sketch, &client);
+    Check(page.SelectedFinding() == row && std::abs(middle.x - client.right / 2.0) < 1 &&
+              std::abs(middle.y - client.bottom / 2.0) < 1,
+          "a chosen finding's points are centred");
+  }
+
+  // A click tells of a point; a double-click edits it, and Done comes back here.
+  user.Click(ControlId::FitSketch);
+  user.Settle();
+  user.Press(sketch, PointOnSketch(window, 1005));
+  user.Settle();
+  Check(
+      WindowText(user.Control(ControlId::PointInfo1)).rfind("Point 1005  TREE  (OAK)   N ", 0) == 0,
+      "a clicked point is described: " + WindowText(user.Control(ControlId::PointInfo1)));
+  auto ep_dashed = [&page] {
+    for (const auto& chain : page.Model().chains)
+      if (chain.name.rfind("EP", 0) == 0) return chain.dashed;
+    return false;
+  };
+  Check(!ep_dashed(), "the EP chain has its end marker");
+  const POINT end = PointOnSketch(window, 1014);
+  PostMessageA(sketch, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(end.x, end.y));
+  user.Settle();
+  Check(user.Visible(ControlId::Frame3), "a double-click opens Edit Features");
+  HWND description = user.Control(ControlId::GridText1);
+  CheckEq(WindowText(description), "-EP", "the double-clicked point's description");
+  ::SetFocus(description);
+  user.Type(description, "EP");
+  user.Settle();
+  user.Click(ControlId::Command1);
+  user.Settle();
+  Check(user.Visible(ControlId::Frame5), "Done goes back to the Job Check page");
+  Check(ep_dashed(), "after Done the chain without its end marker is dashed");
+
+  SendMessageA(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+  user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  user.Settle();
+}
+
 std::string Arg(int argc, char** argv, int i) { return i < argc ? argv[i] : ""; }
 
 }  // namespace
@@ -750,9 +881,10 @@ int main(int argc, char** argv) {
     const HWND hwnd = window->Handle();
     const DWORD ui_thread = GetCurrentThreadId();
     const HWND marker = MakeMarkerWindow();
-    driver = std::thread([hwnd, marker, ui_thread, install_dir, job_dir] {
+    const MainWindow* shown = window.get();
+    driver = std::thread([hwnd, marker, ui_thread, install_dir, job_dir, shown] {
       const User user(hwnd, marker, ui_thread);
-      DriveTheWindow(user, install_dir, job_dir);
+      DriveTheWindow(user, *shown, install_dir, job_dir);
       if (IsWindow(hwnd)) PostMessageA(hwnd, WM_CLOSE, 0, 0);
     });
   } else {
