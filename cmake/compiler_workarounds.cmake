@@ -33,13 +33,15 @@ endfunction()
 polnex_gcc12_without(restrict converter/files job.cpp file_io.cpp)
 polnex_gcc12_without(restrict converter/core observation.cpp)
 polnex_gcc12_without(restrict converter/cli batch_report.cpp)
-if(POLNEX_WITH_TESTS)
+if(POLNEX_WITH_UNIT_TESTS)
   polnex_gcc12_without(restrict converter/formats/tests number_text_rounding_test.cpp)
+  # Raw records appended to a byte vector.
+  polnex_gcc12_without(stringop-overflow converter/formats/tests raw_file_test.cpp)
+endif()
+if(POLNEX_WITH_TESTS)
   # Command lines of the converter built from quoted pieces, file names of test jobs.
   polnex_gcc12_without(restrict converter/cli/tests
     cli_run_test.cpp cli_batch_run_test.cpp convert_faults_test.cpp)
   polnex_gcc12_without(restrict converter/window/tests form1_test.cpp)
   polnex_gcc12_without(restrict converter/files/bench engine_bench.cpp)
-  # Raw records appended to a byte vector.
-  polnex_gcc12_without(stringop-overflow converter/formats/tests raw_file_test.cpp)
 endif()

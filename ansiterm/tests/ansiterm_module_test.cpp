@@ -1,7 +1,9 @@
 // Loads the built module file and drives it through the recording host: the shared
 // case table, the lifecycle, the bell, the settings dialog and the export table.
 #include "case_runner.h"
+#ifndef _WIN32
 #include "linux_window.h"
+#endif
 #include "module_api.h"
 #include "recording_host.h"
 #include "term_cases.h"
@@ -21,7 +23,9 @@
 namespace ansiterm_test {
 namespace {
 
+#ifndef _WIN32
 namespace ll = ansiterm::linux_layer;
+#endif
 
 const ModuleApi& module() {
   static ModuleApi api;
@@ -132,6 +136,9 @@ TEST(Lifecycle, HandlesAreDistinctAndCloseFreesThem) {
 
 // The Linux platform layer sounds the alert as BEL on standard error.
 TEST(Bell, SoundsOncePerByteAndDrawsNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows platform layer sounds it with MessageBeep, which a test cannot hear";
+#else
   Emulator e(nullptr);
   Recorder::clear();
   ::testing::internal::CaptureStderr();
@@ -139,6 +146,7 @@ TEST(Bell, SoundsOncePerByteAndDrawsNothing) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "\a\a\a");
   EXPECT_EQ(Recorder::trace(0), "Put 0,0 \"ab\" | Update | Cursor 2,0");
+#endif
 }
 
 TEST(Bell, LiteralBelIsDrawnNotSounded) {
@@ -151,6 +159,18 @@ TEST(Bell, LiteralBelIsDrawnNotSounded) {
 }
 
 // ---- the settings dialog ------------------------------------------------------
+
+#ifdef _WIN32
+// The Linux platform layer's windows stand in for the dialog below; on Windows the
+// real dialog is driven by ansiterm-win-host.exe, and the export table is read by the
+// MinGW tools (windows/check_module_file.cmake).
+TEST(SettingsDialog, DrivenOnWindowsByTheWindowsHost) {
+  GTEST_SKIP() << "the dialog's windows here are the Linux platform layer's";
+}
+TEST(Exports, ReadOnWindowsByTheMinGWTools) {
+  GTEST_SKIP() << "needs nm on the module file, a tool of the Linux build";
+}
+#else
 
 constexpr std::uint32_t kInit = TERM_WM_INITDIALOG;
 constexpr std::uint32_t kCommand = TERM_WM_COMMAND;
@@ -306,6 +326,8 @@ TEST(Exports, ExactlyTheEightNames) {
                                           "ProcessTermChar", "ProcessTermKey"};
   EXPECT_EQ(names, expected);
 }
+
+#endif
 
 }  // namespace
 }  // namespace ansiterm_test

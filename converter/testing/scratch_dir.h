@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,10 +31,28 @@ class ScratchDir {
   // tests made it.
   explicit ScratchDir(std::string_view label = "polnex") {
     std::string pattern = (ScratchRoot() / (std::string(label) + "-XXXXXX")).string();
+#ifdef _WIN32
+    // No mkdtemp here: a random name, taken only when no other folder has it.
+    std::random_device random;
+    const std::string prefix = pattern.substr(0, pattern.size() - 6);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+      std::string name = prefix;
+      for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+      std::error_code ec;
+      if (std::filesystem::create_directory(name, ec)) {
+        path_ = name;
+        return;
+      }
+      if (ec) throw std::system_error(ec, "cannot make a scratch folder " + name);
+    }
+    throw std::runtime_error("cannot make a scratch folder " + pattern + ": every name taken");
+#else
     if (!mkdtemp(pattern.data()))
       throw std::system_error(errno, std::generic_category(),
                               "cannot make a scratch folder " + pattern);
     path_ = pattern;
+#endif
   }
   ~ScratchDir() {
     std::error_code ec;

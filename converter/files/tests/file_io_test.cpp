@@ -50,6 +50,9 @@ TEST_F(OutputFiles, WithoutCommitTheOldFileStaysAndNoTemporaryFileRemains) {
 }
 
 TEST_F(OutputFiles, TheNewFileGetsTheModeOfANewlyCreatedFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permission bits and the umask; Windows files have neither";
+#else
   const mode_t mask = umask(022);
   {
     AtomicFile out((dir_ / "J.obs").string());
@@ -59,6 +62,7 @@ TEST_F(OutputFiles, TheNewFileGetsTheModeOfANewlyCreatedFile) {
   struct stat st {};
   ASSERT_EQ(stat((dir_ / "J.obs").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
+#endif
 }
 
 TEST_F(OutputFiles, FailuresNameThePathAndTheSystemError) {
@@ -86,6 +90,9 @@ TEST_F(OutputFiles, ReadingAMissingFileOrAFolderFails) {
 // A job file that is not a regular file is refused at once, naming it: a named pipe
 // would block a read forever and a device could be read without end.
 TEST_F(OutputFiles, AJobFileThatIsNotARegularFileIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a named pipe (mkfifo) and a device (/dev/zero): POSIX only";
+#else
   ASSERT_EQ(mkfifo((dir_ / "pipe.HVD").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", dir_ / "zero.HVD");
   fs::create_directories(dir_ / "folder.HVD");
@@ -105,6 +112,7 @@ TEST_F(OutputFiles, AJobFileThatIsNotARegularFileIsRefused) {
       EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     }
   }
+#endif
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,10 @@ namespace fs = std::filesystem;
 // In a child process: a registered temporary file, then the signal. The child ends
 // by the signal, and the file is gone.
 TEST(InterruptCleanup, AStopSignalRemovesRegisteredFilesAndEndsTheProgramByIt) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "needs fork() and POSIX signals; the Windows console's stop events are not signals";
+#else
   const testing::ScratchDir scratch("interrupt_cleanup");
   const fs::path& dir = scratch.Path();
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -48,11 +54,16 @@ TEST(InterruptCleanup, AStopSignalRemovesRegisteredFilesAndEndsTheProgramByIt) {
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_TRUE(fs::exists(other));
   }
+#endif
 }
 
 // A stop signal on one thread while another puts a set of outputs in place: the set
 // is finished first, then the program ends by the signal.
 TEST(InterruptCleanup, AStopSignalWaitsForASetBeingPutInPlace) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "needs fork() and POSIX signals; the Windows console's stop events are not signals";
+#else
   const testing::ScratchDir scratch("interrupt_placing");
   const fs::path& dir = scratch.Path();
   const fs::path temp = dir / ".polnex-abcdefgh.tmp";
@@ -83,10 +94,15 @@ TEST(InterruptCleanup, AStopSignalWaitsForASetBeingPutInPlace) {
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_EQ(testing::ReadText(output), "new");
   EXPECT_FALSE(fs::exists(temp));
+#endif
 }
 
 // A program started to ignore hang-ups (nohup) goes on ignoring them.
 TEST(InterruptCleanup, AnIgnoredSignalStaysIgnored) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "needs fork() and POSIX signals; the Windows console's stop events are not signals";
+#else
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -99,6 +115,7 @@ TEST(InterruptCleanup, AnIgnoredSignalStaysIgnored) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "files/file_error.h"
 #include "testing/file_text.h"
+#include "testing/folder_names.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {
@@ -67,6 +71,16 @@ struct OnDiskCase {
   const char* obs;
   std::vector<const char*> error;
 };
+
+bool HasNamesDifferingInCaseOnly(const std::vector<const char*>& names) {
+  std::set<std::string> folded;
+  for (const char* name : names) {
+    std::string f = name;
+    for (char& ch : f) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (!folded.insert(f).second) return true;
+  }
+  return false;
+}
 
 TEST(FindJobOnDisk, Table) {
   namespace fs = std::filesystem;
@@ -156,6 +170,9 @@ TEST(FindJobOnDisk, Table) {
     SCOPED_TRACE(c.what);
     const testing::ScratchDir scratch("find_job_on_disk");
     const fs::path& dir = scratch.Path();
+    // Two names that differ only in case are one file where the file system folds
+    // case (Windows): those rows need two.
+    if (!testing::CaseSensitiveNames(dir) && HasNamesDifferingInCaseOnly(c.files)) continue;
     for (const char* name : c.files) testing::WriteText(dir / name, "x");
     const std::string d = dir.string() + "/";
     try {

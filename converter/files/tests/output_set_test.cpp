@@ -2,14 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
+#ifndef _WIN32
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "files/file_error.h"
 #include "files/job_folders.h"
@@ -24,6 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Placement = OutputSet::Placement;
+
+#ifdef _WIN32
+// Why the tests that put a folder in an output's place while its set is being placed
+// cannot run on Windows.
+constexpr const char* kEarlierFilesHeld =
+    "the set holds the earlier files open against renaming while it places them, so no "
+    "folder can take an output's place here";
+#endif
 
 class OutputSetTest : public ::testing::Test {
  protected:
@@ -105,6 +115,9 @@ TEST_F(OutputSetTest, AProtectedOutputFailsTheSetBeforeAnythingIsReplaced) {
 }
 
 TEST_F(OutputSetTest, AFailureWhilePlacingPutsBackWhatWasReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << kEarlierFilesHeld;
+#else
   Earlier();
   OutputSet set;
   set.Add(P("J.pf"), Placement::kCreateIfAbsent).Write("pf");
@@ -120,12 +133,16 @@ TEST_F(OutputSetTest, AFailureWhilePlacingPutsBackWhatWasReplaced) {
   fs::remove_all(dir_ / "J.obs");
   fs::rename(dir_ / "J.obs.aside", dir_ / "J.obs");
   ExpectEarlier();  // the TRV file put back, the new point-feature file gone
+#endif
 }
 
 // The earlier TRV file cannot be put back when the OBS file fails: the message says so,
 // which file is new and where the earlier one is kept; the next run in the folder puts
 // it back.
 TEST_F(OutputSetTest, ATakeBackThatFailsTooIsReportedAsWhatItIs) {
+#ifdef _WIN32
+  GTEST_SKIP() << kEarlierFilesHeld;
+#else
   Earlier();
   {
     OutputSet set;
@@ -166,6 +183,7 @@ TEST_F(OutputSetTest, ATakeBackThatFailsTooIsReportedAsWhatItIs) {
   EXPECT_NE(done.mended[0].find("the earlier files are back"), std::string::npos) << done.mended[0];
   fs::remove(dir_ / "K.obs");
   ExpectEarlier();
+#endif
 }
 
 // A run killed after each step of putting a set in place, in turn (the child process
@@ -175,6 +193,9 @@ TEST_F(OutputSetTest, ATakeBackThatFailsTooIsReportedAsWhatItIs) {
 // of its outputs, in a batch that swept the folder before) alike; on a file system with
 // hard links and on one without (a memory card's, simulated).
 TEST_F(OutputSetTest, ARunKilledAfterAnyStepIsFinishedOrUndoneByTheNext) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the killed run is a child process made by fork(), POSIX only";
+#else
   for (const bool hard_links : {true, false}) {
     for (const bool same_job : {false, true}) {
       bool steps_left = true;
@@ -242,6 +263,7 @@ TEST_F(OutputSetTest, ARunKilledAfterAnyStepIsFinishedOrUndoneByTheNext) {
       }
     }
   }
+#endif
 }
 
 TEST_F(OutputSetTest, ACreateIfAbsentOutputKeepsAFileThatAppearedMeanwhile) {
@@ -257,6 +279,9 @@ TEST_F(OutputSetTest, ACreateIfAbsentOutputKeepsAFileThatAppearedMeanwhile) {
 }
 
 TEST_F(OutputSetTest, AReplacedOutputKeepsItsPermissionsAndGroup) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permission bits and owners; Windows files have neither";
+#else
   testing::WriteText(dir_ / "J.obs", "old");
   fs::permissions(dir_ / "J.obs", fs::perms(0640));
   const bool root = geteuid() == 0;
@@ -276,9 +301,13 @@ TEST_F(OutputSetTest, AReplacedOutputKeepsItsPermissionsAndGroup) {
     EXPECT_EQ(st.st_gid, 65534u);
   }
   EXPECT_EQ(testing::ReadText(dir_ / "J.obs"), "new");
+#endif
 }
 
 TEST_F(OutputSetTest, ASymbolicLinkIsWrittenThroughAndKept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a symbolic link needs a privilege on Windows that a user seldom has";
+#else
   fs::create_directories(dir_ / "elsewhere");
   testing::WriteText(dir_ / "elsewhere" / "real.obs", "old");
   fs::create_symlink("elsewhere/real.obs", dir_ / "J.obs");
@@ -291,6 +320,7 @@ TEST_F(OutputSetTest, ASymbolicLinkIsWrittenThroughAndKept) {
   EXPECT_EQ(testing::ReadText(dir_ / "elsewhere" / "real.obs"), "new");
   EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "elsewhere"}));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "elsewhere"), fs::directory_iterator()), 1);
+#endif
 }
 
 // In a folder every user may write to (sticky, as /tmp), another user's symbolic link
@@ -298,6 +328,10 @@ TEST_F(OutputSetTest, ASymbolicLinkIsWrittenThroughAndKept) {
 // naming it. The user's own link, and the folder owner's, are followed as anywhere.
 // Run as two users made for the test (numeric ids only), which needs root.
 TEST_F(OutputSetTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "POSIX users, owners and a sticky folder; symbolic links need a privilege on Windows";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two other users";
   constexpr uid_t kPlanter = 42420, kVictim = 42421;
   fs::permissions(dir_, fs::perms(0755));
@@ -343,6 +377,7 @@ TEST_F(OutputSetTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
               c.followed ? "converted" : "the victim's own");
     EXPECT_TRUE(fs::is_symlink(shared / "J.obs"));
   }
+#endif
 }
 
 // Any name the file system takes works as an output: the temporary name does not
@@ -361,6 +396,9 @@ TEST_F(OutputSetTest, TheLongestNameWorks) {
 // a hidden file of the user's that looks like an unfinished output stays. A kept-aside
 // earlier file without the record of its set may be the only copy of it: it stays too.
 TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the writer here holds its file by a POSIX lock (flock)";
+#else
   testing::WriteText(dir_ / ".polnex-dead0001.tmp", "left by a killed run");
   testing::WriteText(dir_ / ".polnex-dead0002.old", "kept aside by a killed run");
   testing::WriteText(dir_ / ".polnex-0123456789abcdef.lck", "a killed run's lock");
@@ -383,12 +421,18 @@ TEST_F(OutputSetTest, ASweepRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
                                             ".polnex-dead0002.old", ".polnex-dead0003.tmp-backup",
                                             ".notes.ini.tmp-backup", ".J.pf.tmp-Monday",
                                             ".J.obs.tmp-Ab12Cd", "J.obs"}));
+#endif
 }
 
 TEST_F(OutputSetTest, AnOutputThatIsNotAFileIsRefusedNamingIt) {
   fs::create_directories(dir_ / "J.obs");
+  std::vector<const char*> names = {"J.obs"};
+#ifndef _WIN32
+  // A named pipe: POSIX only.
   ASSERT_EQ(mkfifo(P("J.TRV").c_str(), 0644), 0);
-  for (const char* name : {"J.obs", "J.TRV"}) {
+  names.push_back("J.TRV");
+#endif
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     OutputSet set;
     try {

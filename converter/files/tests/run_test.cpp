@@ -156,9 +156,12 @@ TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
   Convert(job);
   // The outputs take the job's name as its files spell it.
   EXPECT_NE(testing::ReadText((dir_ / "lower.obs").string()).find("TREE"), std::string::npos);
-  EXPECT_TRUE(fs::exists(dir_ / "lower.pf"));
-  EXPECT_FALSE(fs::exists(dir_ / "LOWER.obs"));
-  EXPECT_FALSE(fs::exists(dir_ / "LOWER.pf"));
+  // The names as listed: a file system that folds case (Windows) finds "LOWER.obs" too.
+  const std::set<std::string> names = testing::NamesIn(dir_);
+  EXPECT_TRUE(names.count("lower.obs"));
+  EXPECT_TRUE(names.count("lower.pf"));
+  EXPECT_FALSE(names.count("LOWER.obs"));
+  EXPECT_FALSE(names.count("LOWER.pf"));
 }
 
 #ifndef _WIN32
