@@ -704,4 +704,43 @@ TEST_F(ConvertFaults, ConcurrentRunsLeaveAMatchingPair) {
   }
 }
 
+// Two batches on one folder of many jobs at once, each with its own clock: every job's
+// OBS and TRV file come from one run, neither batch fails, and neither warns that a
+// point-feature file "was saved while this run built one": a job the other batch is
+// converting is waited for, and its point-feature file used.
+TEST_F(ConvertFaults, TwoBatchesOnOneFolderAtOnceNeverMixAJobsOutputs) {
+  const auto job = polnex::jobtool::BuildJob(kJob);
+  std::vector<std::string> names;
+  for (int i = 0; i < 120; ++i) {
+    names.push_back("J" + std::to_string(100 + i));
+    polnex::jobtool::WriteJob(job, Path(names.back()));
+  }
+  const auto stamp_of = [](const std::string& text) {
+    const std::size_t date = text.find("DATE: "), time = text.find("TIME: ");
+    if (date == std::string::npos || time == std::string::npos) return std::string();
+    return text.substr(date + 6, 10) + " " + text.substr(time + 6, 8);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Process first({"-q", "--trv", "-j", "8", "--now", "2010-10-11 10:10:1" + std::to_string(round),
+                   dir_.string()},
+                  {});
+    Process second({"-q", "--trv", "-j", "8", "--now", "2010-10-12 10:10:1" + std::to_string(round),
+                    dir_.string()},
+                   {});
+    for (Process* run : {&first, &second}) {
+      const Outcome o = run->Wait();
+      EXPECT_EQ(o.exit_code, 0) << o.err;
+      EXPECT_EQ(o.err.find("was saved while"), std::string::npos) << o.err;
+    }
+    for (const std::string& name : names) {
+      const std::string obs = stamp_of(ReadText(Path(name + ".obs")));
+      EXPECT_FALSE(obs.empty()) << name;
+      EXPECT_EQ(obs, stamp_of(ReadText(Path(name + ".TRV")))) << name << " holds two runs' files";
+    }
+    for (const std::string& name : NamesIn(dir_))
+      EXPECT_NE(name[0], '.') << "left behind: " << name;
+  }
+}
+
 }  // namespace
