@@ -123,8 +123,15 @@ class Picture {
                          {box.right, box.bottom},
                          {box.left, box.bottom}},
                         true, {Ink::kFrame, 1, true}, nullptr);
-      const LabelBox label{box.left, box.top - style_.font_px - 3,
-                           box.left + TextWidth(frame.label, style_), box.top - 3};
+      // Above the outline, else under it, else inside its top: where the title, the
+      // north arrow or another frame's label leave it room.
+      const double width = TextWidth(frame.label, style_), height = style_.font_px;
+      const std::vector<LabelBox> places = {
+          {box.left, box.top - height - 3, box.left + width, box.top - 3},
+          {box.left, box.bottom + 3, box.left + width, box.bottom + height + 3},
+          {box.left + 3, box.top + 3, box.left + width + 3, box.top + height + 3},
+      };
+      const LabelBox& label = places[space_.Place(places).value_or(0)];
       space_.Take(label);
       painter_.Text(frame.label, Baseline(label, style_), TextRole::kFrameLabel, TextAnchor::kStart,
                     Ink::kFrame);
@@ -225,8 +232,9 @@ class Picture {
     }
     space_.Take({0, 0, 16 + TextWidth(title, style_) * 1.2, 14 + font * 1.3});
 
-    // The north arrow, top right: the plane's north is always up the view.
-    const double x = view_.Width() - 24, top = 10 + font, bottom = top + 36;
+    // The north arrow, bottom right, out of the way of the frames' labels above the
+    // drawing: the plane's north is always up the view.
+    const double x = view_.Width() - 24, bottom = view_.Height() - 10, top = bottom - 36;
     if (paint) {
       painter_.Line({x, bottom}, {x, top}, {Ink::kDecoration, 1.5, false});
       painter_.Polyline({{x - 5, top + 10}, {x, top}, {x + 5, top + 10}}, false,
@@ -234,7 +242,7 @@ class Picture {
       painter_.Text("N", {x, top - 3}, TextRole::kDecoration, TextAnchor::kMiddle,
                     Ink::kDecoration);
     }
-    space_.Take({x - 12, 0, view_.Width(), bottom + 4});
+    space_.Take({x - 12, top - font - 6, view_.Width(), view_.Height()});
 
     // The scale bar, bottom left, in the job's unit.
     const double length = ScaleBarLength(view_.Scale(), 150);
