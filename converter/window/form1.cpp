@@ -462,6 +462,16 @@ std::string CompletionText(const RunResult& result) {
       message += "\n... and " + std::to_string(result.warnings.size() - listed) + " more.";
     }
   }
+  // Then the field mistakes the job check found, numbered as its report numbers them.
+  if (!result.findings.empty()) {
+    message += std::string(result.warnings.empty() ? ", with " : "\n\nand ") +
+               Counted(result.findings.size(), "finding", "findings") + " of the job check:";
+    const std::size_t listed = std::min(result.findings.size(), kListedWarnings);
+    for (std::size_t i = 0; i < listed; ++i) message += "\n" + result.findings[i];
+    if (listed < result.findings.size()) {
+      message += "\n... and " + std::to_string(result.findings.size() - listed) + " more.";
+    }
+  }
   if (!result.written.empty()) {
     message += "\n\nFiles written:";
     for (const std::string& path : result.written) {

@@ -631,7 +631,7 @@ TEST_F(Form1Convert, ProgressReachesConversionCompleteWithInputLockedThroughout)
   const std::size_t message = static_cast<std::size_t>(
       std::find_if(log.begin(), log.end(),
                    [](const std::string& entry) {
-                     return entry.rfind("message:The File Conversion is Complete\n\n", 0) == 0;
+                     return entry.rfind("message:The File Conversion is Complete", 0) == 0;
                    }) -
       log.begin());
   ASSERT_LT(message, log.size());
@@ -685,6 +685,21 @@ TEST_F(Form1Convert, TheCompletionListsEveryFileWritten) {
   }
 }
 
+TEST(Form1Completion, FindingsFollowTheWarningsAndAreCountedTheSameWay) {
+  RunResult result;
+  result.warnings = {"w1"};
+  result.findings = {"1. point 1012 observed twice", "2. (information) chain EP-99 has no end"};
+  EXPECT_EQ(CompletionText(result),
+            "The File Conversion is Complete, with 1 warning:\nW1\n\nand 2 findings of the job "
+            "check:\n1. point 1012 observed twice\n2. (information) chain EP-99 has no end");
+  result.warnings.clear();
+  result.findings.assign(14, "n. f");
+  const std::string text = CompletionText(result);
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "The File Conversion is Complete, with 14 findings of the job check:");
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "... and 2 more.");
+}
+
 TEST(Form1Completion, ManyWarningsAreListedUpToADozenAndTheRestCounted) {
   struct Case {
     std::size_t warnings;
@@ -730,7 +745,14 @@ TEST_F(Form1Convert, MissingRawFileIsReportedAndTheWindowStaysUsable) {
   view_.messages.clear();
   form_.Convert_Click();
   ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_EQ(view_.messages[0].rfind("The File Conversion is Complete\n\nFiles written:\n", 0), 0u);
+  // The example job's one finding comes before the files.
+  EXPECT_EQ(view_.messages[0].rfind(
+                "The File Conversion is Complete, with 1 finding of the job check:\n"
+                "1. reciprocal shots 1 to 3 (record 23) and 3 to 1 (record 25): elevation "
+                "differences -0.68 and +1.03 disagree by 0.35 (tolerance 0.10)\n\nFiles written:\n",
+                0),
+            0u)
+      << view_.messages[0];
   EXPECT_TRUE(fs::exists(jobs / "SR12-A.obs"));
 }
 

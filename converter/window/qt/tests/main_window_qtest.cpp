@@ -386,9 +386,14 @@ class MainWindowTest : public QObject {
     Get<QPushButton>(*window, ControlId::Convert)->click();
 
     const QString dir = QDir(QtPath(jobs)).absolutePath() + "/";
-    QCOMPARE(seen->text, "The File Conversion is Complete\n\nFiles written:\n" + dir +
-                             "SR12-A.pf (20 records)\n" + dir + "SR12-A.TRV (95 records)\n" + dir +
-                             "SR12-A.obs (88 records)");
+    // The example job's one finding, after the warnings (it has none).
+    QCOMPARE(seen->text,
+             "The File Conversion is Complete, with 1 finding of the job check:\n"
+             "1. reciprocal shots 1 to 3 (record 23) and 3 to 1 (record 25): "
+             "elevation differences -0.68 and +1.03 disagree by 0.35 (tolerance 0.10)"
+             "\n\nFiles written:\n" +
+                 dir + "SR12-A.pf (20 records)\n" + dir + "SR12-A.TRV (95 records)\n" + dir +
+                 "SR12-A.obs (88 records)");
     QCOMPARE(seen->phase_label, QStringLiteral("Conversion Complete"));
     QCOMPARE(seen->progress, 100);
     QVERIFY(!seen->convert_enabled);  // nothing could be started while it ran
@@ -420,7 +425,8 @@ class MainWindowTest : public QObject {
     Get<QPushButton>(*window, ControlId::Convert)->click();
 
     QVERIFY(busy_at_request);
-    QVERIFY(seen->text.startsWith(QStringLiteral("The File Conversion is Complete\n\n")));
+    QVERIFY(seen->text.startsWith(QStringLiteral("The File Conversion is Complete")));
+    QVERIFY(seen->text.contains(QStringLiteral("\n\nFiles written:\n")));
     QVERIFY(seen->window_visible);  // the run finished in the open window
     QVERIFY(!window->isVisible());
     QVERIFY(QFile::exists(QtPath(jobs, "SR12-A.obs")));
