@@ -568,7 +568,7 @@ class JobCheck::Checker {
       if (beyond) {
         RaiseAtEnd(FindingKind::kDuplicatePoint, false,
                    "point " + Num(p.number) + " observed " + times + ", " + apart + records_text +
-                       " (tolerance " + FormatFixed(options_.duplicate_tolerance) + ")",
+                       ", more than the tolerance of " + FormatFixed(options_.duplicate_tolerance),
                    {p.number}, {r.first_record, r.farthest_record});
       } else {
         RaiseAtEnd(FindingKind::kCheckShot, true,
