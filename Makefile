@@ -42,7 +42,11 @@ windows: configure
 release-windows: BOOTSTRAP_LISTS = scripts/debian-packages-windows.txt
 release-windows: configure
 	@cmake --build $(BUILD) --target release-windows
-	@echo "release-windows: $(BUILD)/release/POLNEX-*-setup.exe, $(BUILD)/release/POLNEX-*-windows-x64.zip"
+	@version=$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt); \
+	for file in $(BUILD)/release/POLNEX-$$version-setup.exe $(BUILD)/release/POLNEX-$$version-windows-x64.zip; do \
+	  test -f "$$file" || { echo "release-windows: $$file was not written" >&2; exit 1; }; \
+	  echo "release-windows: wrote $$file"; \
+	done
 release: release-windows
 
 # The Debian package $(BUILD)/release/polnex_<version>_<arch>.deb (packaging/), from a
@@ -60,8 +64,10 @@ release-deb: bootstrap
 	@cmake --build $(DEB_BUILD) -j $(JOBS)
 	@rm -rf $(DEB_BUILD)/package
 	@cd $(DEB_BUILD) && cpack -G DEB -B $(abspath $(DEB_BUILD))/package >/dev/null
-	@mkdir -p $(BUILD)/release && cp $(DEB_BUILD)/package/polnex_*.deb $(BUILD)/release/
-	@echo "release-deb: $$(ls $(BUILD)/release/polnex_*.deb)"
+	@mkdir -p $(BUILD)/release
+	@for file in $(DEB_BUILD)/package/polnex_*.deb; do \
+	  cp "$$file" $(BUILD)/release/ && echo "release-deb: wrote $(BUILD)/release/$$(basename "$$file")"; \
+	done
 release: release-deb
 
 # The whole suite once more, built by clang in Release, in build-clang/ (the package

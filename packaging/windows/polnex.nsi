@@ -80,6 +80,10 @@ Var CommDirGiven     ; 1 when /COMMDIR= named it
 !insertmacro MUI_PAGE_DIRECTORY
 
 !insertmacro MUI_PAGE_INSTFILES
+; The finish page starts the window when its box stays ticked; a silent setup shows no
+; finish page and starts nothing.
+!define MUI_FINISHPAGE_RUN "$INSTDIR\polnex.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Run POLNEX"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the README"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
