@@ -100,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.base_name = "SR12-A";
   job.raw = Bytes(parts[0]);
   if (has_ctx) job.point_names = Bytes(parts[1]);
+  job.raw_name = "SR12-A.HVD";
   job.point_names_name = "SR12-A.CTX";
+  job.point_features_name = "SR12-A.pf";
   if (has_rtx) job.notes = Bytes(parts[2]);
   if (has_pf) job.point_features = Bytes(parts[3]);
 
@@ -111,11 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Require(first.trv.empty(), "no TRV text when the TRV file is not wanted");
   }
-  const bool trailing = parts[0].size() % 18 != 0;
-  bool warned_trailing = false;
-  for (const std::string& w : first.result.warnings)
+  // A raw file of less than one record is warned about as holding no record.
+  const bool trailing = parts[0].size() % 18 != 0 && parts[0].size() >= 18;
+  const bool no_record = parts[0].size() < 18;
+  bool warned_trailing = false, warned_no_record = false;
+  for (const std::string& w : first.result.warnings) {
     warned_trailing |= w.find("trailing byte") != std::string::npos;
+    warned_no_record |= w.find("holds no observation records") != std::string::npos;
+  }
   Require(warned_trailing == trailing, "trailing bytes, and only they, are warned about");
+  Require(warned_no_record == no_record, "a raw file without a whole record is warned about");
 
   if (has_pf || !has_ctx) {
     Require(!first.result.point_features_built && first.pf.empty(),

@@ -8,9 +8,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -47,6 +47,26 @@ bool load(const std::string& path, Module& m) {
   }
   return bind(m.lib, "OpenTerm", m.open) && bind(m.lib, "WriteTerm", m.write) &&
          bind(m.lib, "CloseTerm", m.close);
+}
+
+// The whole of a file or of the standard input (`path` empty), or the system's error
+// number of what failed: a folder or an unreadable file is an error, not an empty line.
+int readAll(const std::string& path, std::string& bytes) {
+  std::FILE* in = path.empty() ? stdin : std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return errno != 0 ? errno : EIO;
+  char block[65536];
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const std::size_t n = std::fread(block, 1, sizeof block, in);
+    bytes.append(block, n);
+    if (n < sizeof block) {
+      if (std::ferror(in)) error = errno != 0 ? errno : EIO;
+      break;
+    }
+  }
+  if (in != stdin) std::fclose(in);
+  return error;
 }
 
 std::string escaped(const std::string& bytes) {
@@ -94,15 +114,11 @@ int main(int argc, char** argv) {
   }
 
   std::string input;
-  if (args.size() == 1 || args[1] == "-") {
-    input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream in(args[1], std::ios::binary);
-    if (!in) {
-      std::cerr << "ansiterm-host: cannot read " << args[1] << "\n";
-      return 1;
-    }
-    input.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string source = args.size() == 1 || args[1] == "-" ? "" : args[1];
+  if (const int error = readAll(source, input); error != 0) {
+    std::cerr << "ansiterm-host: cannot read " << (source.empty() ? "the standard input" : source)
+              << ": " << std::strerror(error) << " (error " << error << ")\n";
+    return 1;
   }
 
   Module m;

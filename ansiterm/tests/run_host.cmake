@@ -1,4 +1,5 @@
-# Runs the host program on INPUT and compares its text screen with EXPECTED.
+# Runs the host program on INPUT and compares its text screen with EXPECTED; then on
+# a folder, which it must refuse.
 execute_process(COMMAND ${HOST} ${MODULE} ${INPUT} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ansiterm-host failed: ${rc}")
@@ -10,4 +11,10 @@ endif()
 execute_process(COMMAND ${HOST} --html ${MODULE} ${INPUT} OUTPUT_VARIABLE html RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT html MATCHES "<span style=\"color:#aa5500;background:#000000\">WARNING</span>")
   message(FATAL_ERROR "HTML screen lacks the yellow WARNING:\n${html}")
+endif()
+# A folder named as the input is refused with the system's reason, not a crash.
+get_filename_component(folder ${INPUT} DIRECTORY)
+execute_process(COMMAND ${HOST} ${MODULE} ${folder} ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "^ansiterm-host: cannot read .*\\(error [0-9]+\\)\n$")
+  message(FATAL_ERROR "a folder as the input gave ${rc}:\n${err}")
 endif()

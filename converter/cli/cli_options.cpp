@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 
 #include "formats/ansi_text.h"
 
@@ -12,8 +13,9 @@ const char* const kUsage =
     "Usage: polnex-convert [options] JOB...\n"
     "Converts survey jobs into STEM.obs and, with --trv, STEM.TRV next to each job.\n"
     "JOB names a job's .HVD raw file (the extension may be any or none) or a folder,\n"
-    "which stands for every job in it (every .HVD file, in any case; subfolders are not\n"
-    "searched). STEM.pf is built from STEM.CTX when it does not exist yet.\n"
+    "which stands for every job in it (every .HVD file, in any case; with -r the jobs\n"
+    "of the folders inside it too). STEM.pf is built from STEM.CTX when it does not\n"
+    "exist yet.\n"
     "\n"
     "  --trv                 also write the TRV file (default: the OBS file only)\n"
     "  --metric              Unit \"METERS\" (default \"FEET\")\n"
@@ -23,6 +25,11 @@ const char* const kUsage =
     "  --suffix TEXT         chain run suffix (default: from each job's name)\n"
     "  --now \"YYYY-MM-DD HH:MM:SS\"   clock for the file headers (default: the system clock)\n"
     "  -j, --jobs N          convert N jobs at once (default: one per processor)\n"
+    "  -r, --recursive       search the folders inside named folders too\n"
+    "  --strict              a job with a warning fails: its earlier outputs stay as\n"
+    "                        they were (for unattended runs)\n"
+    "  --json                one JSON record a job on standard output: path, status,\n"
+    "                        files written, warnings, findings, error\n"
     "  --dump                list the raw file's records as text and convert nothing\n"
     "  --no-check            no job check: no findings\n"
     "  --check-report        also write STEM-check.txt, the job check's report\n"
@@ -36,10 +43,11 @@ const char* const kUsage =
     "  --reciprocal-elevation D       reciprocal elevation differences (default 0.10)\n"
     "  --backsight-tolerance D        backsight distance against coordinates (default 0.05)\n"
     "  --closure N           a traverse closing worse than 1:N is a finding (default 10000)\n"
-    "  -q, --quiet           no progress display; with several jobs only the failures\n"
-    "                        and the final count\n"
+    "  -q, --quiet           no progress display and no line for each job converted;\n"
+    "                        warnings, failures and the final count stay\n"
     "  -h, --help            show this text\n"
     "  --version             show the program's version\n"
+    "Short options may be bundled: -qrj4.\n"
     "\n"
     "The job check reduces each job to local coordinates and reports its field mistakes\n"
     "on stderr, each line starting \"polnex-convert: finding: \" (warnings start\n"
@@ -47,13 +55,15 @@ const char* const kUsage =
     "Findings do not change the exit status.\n"
     "\n"
     "With several jobs, one line for each job as it is done (the files written, its\n"
-    "warning and finding counts), a message for each job that failed, and\n"
-    "\"N converted, M failed\".\n"
-    "A failed job does not stop the others. A job named twice is converted once.\n"
+    "warning and finding counts), its warnings and the message of a job that failed on\n"
+    "stderr, and \"N converted (W with warnings), M failed\". A failed job does not stop\n"
+    "the others. A job named twice is converted once. A folder without jobs is\n"
+    "reported; it fails the run only when no job was found at all.\n"
     "\n"
     "Examples:\n"
     "  polnex-convert --trv /data/jobs/SR12-A.hvd\n"
     "  polnex-convert --trv /data/jobs/2026-12-21/\n"
+    "  polnex-convert -q --strict -r --trv /data/jobs/   (a nightly run)\n"
     "\n"
     "Exit status: 0 every job converted (warnings on stderr), 1 a job failed,\n"
     "2 usage error (then no job is started).\n";
@@ -148,10 +158,12 @@ std::optional<double*> ToleranceOf(const std::string& arg, CheckOptions& check) 
 
 }  // namespace
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+ParseResult ParseCommandLine(const std::vector<std::string>& command_line) {
   ParseResult result;
   CliOptions& o = result.options;
   bool options_ended = false;
+  // Bundled short options are taken apart as they are met: -qj2 is -q, then -j2.
+  std::vector<std::string> args = command_line;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -179,6 +191,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg.rfind("-j", 0) == 0 && arg.size() > 2) {
       inline_value = arg.substr(2);  // -j8
       arg = "-j";
+    } else if (arg.size() > 2) {
+      args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, "-" + arg.substr(2));
+      arg.resize(2);  // -qr: -q now, -r next
     }
     auto value = [&](std::string& into) {
       if (inline_value) {
@@ -282,6 +297,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "-q" || arg == "--quiet") {
       if (!no_value()) return result;
       o.quiet = true;
+    } else if (arg == "--strict") {
+      if (!no_value()) return result;
+      o.strict = true;
+    } else if (arg == "-r" || arg == "--recursive") {
+      if (!no_value()) return result;
+      o.recursive = true;
+    } else if (arg == "--json") {
+      if (!no_value()) return result;
+      o.json = true;
     } else if (arg == "--help" || arg == "-h") {
       if (!no_value()) return result;
       o.help = true;
@@ -300,6 +324,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   } else if (o.check.sketch && !o.check.enabled) {
     // The sketch is drawn from the check's coordinates: without it there is none to write.
     result.error = "--sketch needs the job check: leave out --no-check";
+  } else if (o.dump && (o.json || o.strict)) {
+    result.error =
+        std::string("--dump converts nothing, so it takes no ") + (o.json ? "--json" : "--strict");
   }
   return result;
 }

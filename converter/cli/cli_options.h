@@ -16,7 +16,10 @@ struct CliOptions {
   bool suffix_given = false;  // --suffix overrides the suffix taken from each job's name
   std::optional<LocalTime> now;
   bool dump = false;
-  bool quiet = false;
+  bool quiet = false;      // no progress, no line per job converted; warnings stay
+  bool strict = false;     // a job with a warning fails, its earlier outputs kept
+  bool recursive = false;  // folders inside named folders are searched too
+  bool json = false;       // one JSON record a job on standard output
   bool help = false;
   bool version = false;
   unsigned parallel = 0;          // -j N: jobs converted at once; 0: one per processor
@@ -30,7 +33,8 @@ struct ParseResult {
 };
 
 // An option's value is always the next argument, even when it begins with "-"
-// (--suffix -A); --suffix=-A works too, and -j8 as well as -j 8; "--" ends the options.
+// (--suffix -A); --suffix=-A works too, and -j8 as well as -j 8; short options may be
+// bundled (-qrj2, -qj 2); "--" ends the options.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 // Exactly "YYYY-MM-DD HH:MM:SS", a date that exists in the calendar (years 0001 to 9999)

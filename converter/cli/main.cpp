@@ -1,8 +1,12 @@
 // polnex-convert: converts survey jobs from the command line, one or a whole folder of
 // them at once.
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -13,7 +17,9 @@
 #include "cli/file_stream.h"
 #include "cli/job_list.h"
 #include "cli/parallel.h"
+#include "cli/printable_text.h"
 #include "cli/raw_dump.h"
+#include "cli/status_line.h"
 #include "cli/terminal_progress.h"
 #include "files/file_error.h"
 #include "files/file_io.h"
@@ -22,27 +28,21 @@
 #include "files/run.h"
 #include "polnex_version.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 using namespace polnex;
 
 constexpr const char* kProgram = "polnex-convert";
+const char* const kStandardOutput = "standard output";
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, cli::Printable(message).c_str(),
+               kProgram);
   return 2;
 }
 
 int Failure(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, cli::Printable(message).c_str());
   return 1;
 }
 
@@ -52,13 +52,37 @@ std::string FailureText(const std::exception& e) {
   return std::string("the conversion failed: ") + e.what();
 }
 
+// A strict run's failure: its warnings are said as warnings first, this is the reason.
+std::string StrictFailureText(const WarningsFailure& e) {
+  const std::size_t count = e.Warnings().size();
+  return std::string("failed (--strict): ") +
+         (count == 1 ? "its warning is" : "its " + std::to_string(count) + " warnings are") +
+         " taken as a failure; " +
+         (e.Placed() ? "its outputs were put in place before the last warning came"
+                     : "its earlier outputs are kept as they were");
+}
+
 RunOptions OptionsFor(const cli::CliOptions& options, const Job& job) {
   RunOptions run = options.run;
   if (!options.suffix_given) run.RunSuffix = job.RunSuffix;
   return run;
 }
 
-const char* const kStandardOutput = "standard output";
+RunControls ControlsFor(const cli::CliOptions& options) {
+  RunControls controls;
+  controls.warnings_fail = options.strict;
+  return controls;
+}
+
+// The end of what went to the standard output (help, version, a listing): a write
+// that failed (a full disk, a closed pipe) is a failure, with the system's reason.
+int FinishStandardOutput(const char* what) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return Failure(FileError(what, kStandardOutput, errno != 0 ? errno : EIO).what());
+  }
+  return 0;
+}
 
 // One job, named as a file: the run's phases on a terminal, its warnings, its failure.
 int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
@@ -73,22 +97,19 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
       return 0;
     }
 
-    std::unique_ptr<ProgressSink> progress;
-    if (!options.quiet && isatty(fileno(stderr))) {
-      progress = std::make_unique<cli::TerminalProgress>(stderr);
-    } else {
-      progress = std::make_unique<NoProgress>();
-    }
-    const RunResult result =
-        RunConversion(job, OptionsFor(options, job), *progress, clock, options.check);
-    progress.reset();  // ends the progress line before any warning
-    for (const std::string& warning : result.warnings) {
-      std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
-    }
-    for (const std::string& finding : result.findings) {
-      std::fprintf(stderr, "%s: finding: %s\n", kProgram, finding.c_str());
-    }
+    RunResult result;
+    {
+      cli::TerminalProgress progress(
+          stderr, options.quiet ? cli::Redraw::kNone : cli::RedrawFor(stderr, std::getenv("TERM")));
+      result = RunConversion(job, OptionsFor(options, job), progress, clock, options.check, nullptr,
+                             ControlsFor(options));
+    }  // the progress line ends before any warning
+    for (const std::string& warning : result.warnings) Failure("warning: " + warning);
+    for (const std::string& finding : result.findings) Failure("finding: " + finding);
     return 0;
+  } catch (const WarningsFailure& e) {
+    for (const std::string& warning : e.Warnings()) Failure("warning: " + warning);
+    return Failure(StrictFailureText(e));
   } catch (const std::exception& e) {
     return Failure(FailureText(e));
   }
@@ -97,7 +118,8 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
 // Several jobs listed one after the other, each after a heading line with its name.
 int DumpMany(const cli::NamedJobs& named) {
   bool failed = !named.failures.empty();
-  for (const std::string& message : named.failures) Failure(message);
+  for (const std::string& note : named.notes) Failure(note);
+  for (const cli::NameFailure& failure : named.failures) Failure(failure.message);
   cli::FileOStream out(stdout);
   bool first = true;
   for (const Job& job : named.jobs) {
@@ -123,25 +145,40 @@ int DumpMany(const cli::NamedJobs& named) {
 
 // Several jobs converted at once, each reported as it is done.
 int ConvertMany(const cli::CliOptions& options, const cli::NamedJobs& named, const Clock& clock) {
-  const bool terminal = isatty(fileno(stderr)) != 0;
-  cli::BatchReport report(stdout, stderr, named.jobs.size() + named.failures.size(), terminal,
-                          options.quiet);
-  for (const std::string& message : named.failures) report.Failed(message);
+  cli::ReportStyle style;
+  style.progress = cli::RedrawFor(stderr, std::getenv("TERM"));
+  style.quiet = options.quiet;
+  style.json = options.json;
+  cli::BatchReport report(stdout, stderr, named.jobs.size() + named.failures.size(), style);
+  for (const std::string& note : named.notes) report.Note(note);
+  for (const cli::NameFailure& failure : named.failures) {
+    report.Failed(failure.name, failure.message);
+  }
 
-  const unsigned workers = options.parallel != 0 ? options.parallel : cli::ProcessorCount();
+  const RunControls controls = ControlsFor(options);
   // A folder of many jobs is listed and swept once for them all.
   JobFolders folders;
-  cli::RunInParallel(named.jobs.size(), workers, [&](std::size_t i) {
-    const Job& job = named.jobs[i];
+  auto convert = [&](const Job& job) {
     try {
       NoProgress progress;
       report.Converted(job, RunConversion(job, OptionsFor(options, job), progress, clock,
-                                          options.check, &folders));
+                                          options.check, &folders, controls));
+    } catch (const WarningsFailure& e) {
+      report.Failed(job, StrictFailureText(e), e.Warnings());
     } catch (const std::exception& e) {
       report.Failed(job, FailureText(e));
     } catch (...) {
       report.Failed(job, "the conversion failed");
     }
+  };
+  // Jobs whose names differ only in case are converted one after the other, as each
+  // would be alone: they may share a point-feature file.
+  const std::vector<std::vector<std::size_t>> groups = cli::JobsThatShareFiles(named.jobs);
+  const unsigned workers =
+      std::min(options.parallel != 0 ? options.parallel : cli::ProcessorCount(),
+               cli::JobsTheOpenFileLimitAllows());
+  cli::RunInParallel(groups.size(), workers, [&](std::size_t g) {
+    for (const std::size_t i : groups[g]) convert(named.jobs[i]);
   });
   report.Finish();
 
@@ -160,13 +197,18 @@ int main(int argc, char** argv) {
   const cli::CliOptions& options = parsed.options;
   if (options.help) {
     std::fputs(cli::kUsage, stdout);
-    return 0;
+    return FinishStandardOutput("write the help to");
   }
   if (options.version) {
     std::printf("%s %s\n", kProgram, POLNEX_VERSION);
-    return 0;
+    return FinishStandardOutput("write the version to");
   }
 
+#ifndef _WIN32
+  // A reader of the report that goes away (| head -n1) ends the report, not the jobs:
+  // a write then fails with the system's reason instead of ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   // Ctrl-C, SIGTERM or SIGHUP in the middle of a run leave no unfinished output behind.
   InstallInterruptCleanup();
 
@@ -175,11 +217,14 @@ int main(int argc, char** argv) {
   const Clock& clock = options.now ? static_cast<const Clock&>(fixed_clock) : system_clock;
 
   // One job named as a file: the output it has always had.
-  if (options.jobs.size() == 1 && !cli::IsFolder(options.jobs.front()))
+  const std::string& first = options.jobs.front();
+  if (options.jobs.size() == 1 && !options.json && !cli::IsFolder(first) &&
+      !cli::EndsInSeparator(first)) {
     return ConvertOne(options, clock);
+  }
 
   try {
-    const cli::NamedJobs named = cli::CollectJobs(options.jobs);
+    const cli::NamedJobs named = cli::CollectJobs(options.jobs, options.recursive);
     return options.dump ? DumpMany(named) : ConvertMany(options, named, clock);
   } catch (const std::exception& e) {
     return Failure(FailureText(e));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace polnex::cli {
 
@@ -9,9 +10,7 @@ namespace {
 constexpr int kBarWidth = 30;
 }
 
-TerminalProgress::~TerminalProgress() {
-  if (drawn_) std::fputc('\n', out_);
-}
+TerminalProgress::~TerminalProgress() { line_.Keep(); }
 
 void TerminalProgress::SetLabel(std::string_view label) {
   label_ = std::string(label);
@@ -26,12 +25,13 @@ void TerminalProgress::SetPercent(float percent) {
 }
 
 void TerminalProgress::Draw() {
+  if (!line_.Shown()) return;
   const int shown = std::max(percent_, 0);
   const int filled = shown * kBarWidth / 100;
-  std::fprintf(out_, "\r%-30s [%.*s%*s] %3d%%\x1b[K", label_.c_str(), filled,
-               "##############################", kBarWidth - filled, "", shown);
-  std::fflush(out_);
-  drawn_ = true;
+  char text[160];
+  std::snprintf(text, sizeof text, "%-30.60s [%.*s%*s] %3d%%", label_.c_str(), filled,
+                "##############################", kBarWidth - filled, "", shown);
+  line_.Draw(text);
 }
 
 }  // namespace polnex::cli

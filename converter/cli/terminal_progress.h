@@ -1,17 +1,17 @@
 #pragma once
-// The phase and a progress bar on stderr while a run goes on, redrawn in place. Only
-// used when stderr is a terminal.
+// The phase and a progress bar on stderr while a run goes on, redrawn in place on a
+// terminal that can take it (status_line.h).
 
-#include <cstdio>
 #include <string>
 
+#include "cli/status_line.h"
 #include "core/progress.h"
 
 namespace polnex::cli {
 
 class TerminalProgress final : public ProgressSink {
  public:
-  explicit TerminalProgress(std::FILE* out) : out_(out) {}
+  TerminalProgress(std::FILE* out, Redraw redraw) : line_(out, redraw) {}
   ~TerminalProgress() override;
   void SetLabel(std::string_view label) override;
   void SetPercent(float percent) override;
@@ -19,10 +19,9 @@ class TerminalProgress final : public ProgressSink {
  private:
   void Draw();
 
-  std::FILE* out_;
+  StatusLine line_;
   std::string label_;
   int percent_ = -1;
-  bool drawn_ = false;
 };
 
 }  // namespace polnex::cli

@@ -6,7 +6,6 @@
 #include "core/run_context.h"
 #include "formats/column_writer.h"
 #include "formats/obs.h"
-#include "formats/raw_file.h"
 #include "formats/trv.h"
 
 namespace polnex {
@@ -55,6 +54,8 @@ ConversionResult Convert(const JobBytes& job, const RunOptions& options, const C
 
   if (job.point_features) {
     LoadFeatures(ctx, AsText(*job.point_features));
+    CheckPointFeatureFile(ctx, AsText(*job.point_features),
+                          {job.point_features_name, job.point_names, job.point_names_name});
   } else {
     // The table already holds the entries of the file just built, or none.
     FinishFeatureLoad(ctx);
@@ -86,8 +87,7 @@ ConversionResult Convert(const JobBytes& job, const RunOptions& options, const C
     ctx.obs = ctx.trv = nullptr;
   }
 
-  const RawFile raw(ctx.raw_bytes);
-  if (raw.TrailingBytes() != 0) ctx.Warn(TrailingBytesWarning(raw.TrailingBytes()));
+  CheckRawFile(ctx, job.raw_name);
   result.warnings = std::move(ctx.warnings);
   watcher_done.Tell();
   result.features = std::move(ctx.features);

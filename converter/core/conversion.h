@@ -20,15 +20,18 @@
 namespace polnex {
 
 // What the data collector left, and the point-feature file when there is one. A file
-// that does not exist is nullopt; an existing empty file is an empty span.
+// that does not exist is nullopt; an existing empty file is an empty span. The
+// point-name file is only read for the warnings when the job has a point-feature file.
 struct JobBytes {
   std::string_view base_name;         // the job's name, as the headers and chain names show it
   std::span<const std::uint8_t> raw;  // JOB.HVD (must exist)
   std::optional<std::span<const std::uint8_t>> point_names;     // JOB.CTX
   std::optional<std::span<const std::uint8_t>> notes;           // JOB.RTX
   std::optional<std::span<const std::uint8_t>> point_features;  // JOB.pf
-  // How the warnings name the point-name file (its path as found, or as looked for).
+  // How the warnings name the files (their paths as found, or as looked for).
+  std::string_view raw_name;
   std::string_view point_names_name;
+  std::string_view point_features_name;
 };
 
 // Where the texts go, as they are made: nothing of an output is kept in memory. `trv`

@@ -20,6 +20,20 @@ namespace polnex {
 bool BuildPointFeatures(RunContext& ctx, std::optional<std::span<const std::uint8_t>> ctx_bytes,
                         std::string_view ctx_name, OutputSink* out);
 
+// input_checks.cpp: warnings about a raw file that holds no whole record, mostly
+// records of no known kind, or ends inside a record; the raw file named `raw_name`.
+void CheckRawFile(RunContext& ctx, std::string_view raw_name);
+// input_checks.cpp: warnings about an existing point-feature file that has no entry
+// while the point-name file holds names, whose lines mostly hold no point number, or
+// that ends inside its last line; each names both files and how to rebuild it.
+struct PointFeatureFiles {
+  std::string_view point_features_name;
+  std::optional<std::span<const std::uint8_t>> point_names;  // when the job has them
+  std::string_view point_names_name;
+};
+void CheckPointFeatureFile(RunContext& ctx, std::string_view pf_text,
+                           const PointFeatureFiles& files);
+
 // notes.cpp: reads the notes file into ctx.notes ("Reading Notes").
 void RunNotesPass(RunContext& ctx);
 // notes.cpp: a note marker of the raw file (record type 6) writes the next note.

@@ -28,15 +28,31 @@ std::optional<std::span<const std::uint8_t>> View(
   return std::span<const std::uint8_t>(*bytes);
 }
 
-// The outputs are single-byte text in the Windows code page. On Windows a file name
-// already is; elsewhere it is UTF-8 and is converted.
-std::string OutputText(const std::string& from_file_name, bool& lossy) {
+// A name as the outputs show it. They are single-byte text in the Windows code page:
+// on Windows a file name already is; elsewhere it is UTF-8 and is converted, and a
+// letter the code page lacks becomes "?" (`lossy`). A control character (a line break,
+// an escape) would break the line it is written into: it becomes a blank, as a line
+// break in a point name does (`controls`).
+struct OutputName {
+  std::string text;
+  bool lossy = false;
+  bool controls = false;
+};
+
+OutputName OutputText(const std::string& from_file_name) {
+  OutputName name;
 #ifdef _WIN32
-  (void)lossy;
-  return from_file_name;
+  name.text = from_file_name;
 #else
-  return ToWindows1252(from_file_name, &lossy);
+  name.text = ToWindows1252(from_file_name, &name.lossy);
 #endif
+  for (char& c : name.text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = ' ';
+      name.controls = true;
+    }
+  }
+  return name;
 }
 
 // The job's files as a conversion reads them, and the options and name the outputs
@@ -44,16 +60,17 @@ std::string OutputText(const std::string& from_file_name, bool& lossy) {
 struct JobInput {
   std::vector<std::uint8_t> raw;
   std::optional<std::vector<std::uint8_t>> point_features, point_names, notes;
-  std::string base_name;
+  OutputName name, suffix;  // the job's name and the chain suffix
   RunOptions options;
-  bool lossy_name = false;
 
   JobBytes Bytes(const Job& job) const {
     JobBytes bytes;
-    bytes.base_name = base_name;
+    bytes.base_name = name.text;
     bytes.raw = raw;
     bytes.point_names = View(point_names);
+    bytes.raw_name = job.HvdPath;
     bytes.point_names_name = job.CtxPath;
+    bytes.point_features_name = job.PfPath;
     bytes.notes = View(notes);
     bytes.point_features = View(point_features);
     return bytes;
@@ -66,11 +83,22 @@ JobInput ReadJob(const Job& job, const RunOptions& chosen_options) {
   // hide a failed download.
   in.raw = ReadWholeFile(job.HvdPath);
   in.point_features = ReadFileIfExists(job.PfPath);
-  if (!in.point_features) in.point_names = ReadFileIfExists(job.CtxPath);
+  if (!in.point_features) {
+    in.point_names = ReadFileIfExists(job.CtxPath);
+  } else {
+    // With a point-feature file, the point names only tell the warnings whether that
+    // file lacks names it could have had: a point-name file that cannot be read then
+    // costs the check, never the conversion.
+    try {
+      in.point_names = ReadFileIfExists(job.CtxPath);
+    } catch (const FileError&) {
+    }
+  }
   in.notes = ReadFileIfExists(job.RtxPath);
-  in.base_name = OutputText(job.BaseName, in.lossy_name);
+  in.name = OutputText(job.BaseName);
+  in.suffix = OutputText(chosen_options.RunSuffix);
   in.options = chosen_options;
-  in.options.RunSuffix = OutputText(in.options.RunSuffix, in.lossy_name);
+  in.options.RunSuffix = in.suffix.text;
   return in;
 }
 
@@ -112,6 +140,33 @@ class CheckBeside final : public FeatureTableWatcher {
   std::exception_ptr error_;
 };
 
+// What the outputs show of the job's name and the chain suffix, when it is not what
+// they are.
+std::vector<std::string> NameWarnings(const Job& job, const JobInput& in,
+                                      const std::string& suffix) {
+  std::vector<std::string> warnings;
+  if (in.name.lossy) {
+    warnings.push_back(
+        "the job's name \"" + job.BaseName +
+        "\" has letters the Windows code page lacks: the outputs show them as \"?\"");
+  }
+  if (in.name.controls) {
+    warnings.push_back("the job's name \"" + job.BaseName +
+                       "\" has control characters: the outputs show them as blanks");
+  }
+  // A suffix taken from the job's name has the name's faults, told above.
+  if (in.suffix.lossy && !in.name.lossy) {
+    warnings.push_back("the chain suffix \"" + suffix +
+                       "\" has letters the Windows code page lacks: the chain names show "
+                       "them as \"?\"");
+  }
+  if (in.suffix.controls && !in.name.controls) {
+    warnings.push_back("the chain suffix \"" + suffix +
+                       "\" has control characters: the chain names show them as blanks");
+  }
+  return warnings;
+}
+
 // Discards what it is given: a conversion run only for what it knows of the job.
 class NoOutput final : public OutputSink {
  public:
@@ -140,13 +195,23 @@ std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& chosen, const RunOpt
   return std::make_shared<const JobSurvey>(CheckJob(in.raw, converted, in.options, check));
 }
 
+WarningsFailure::WarningsFailure(std::vector<std::string> warnings, bool placed)
+    : std::runtime_error(warnings.front() +
+                         (warnings.size() > 1
+                              ? " (and " + std::to_string(warnings.size() - 1) +
+                                    (warnings.size() == 2 ? " more warning)" : " more warnings)")
+                              : std::string())),
+      warnings_(std::move(warnings)),
+      placed_(placed) {}
+
 RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, ProgressSink& progress,
-                        const Clock& clock, JobFolders* folders) {
-  return RunConversion(chosen, chosen_options, progress, clock, CheckRequest{}, folders);
+                        const Clock& clock, JobFolders* folders, const RunControls& controls) {
+  return RunConversion(chosen, chosen_options, progress, clock, CheckRequest{}, folders, controls);
 }
 
 RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, ProgressSink& progress,
-                        const Clock& clock, const CheckRequest& check, JobFolders* folders) {
+                        const Clock& clock, const CheckRequest& check, JobFolders* folders,
+                        const RunControls& controls) {
   // One run converts a job at a time: another run of it (a second batch on the folder)
   // waits here, and then reads the point-feature file the first one built. A folder that
   // cannot be written fails below, naming the output.
@@ -162,12 +227,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
   const std::optional<std::vector<std::uint8_t>>& point_names = in.point_names;
   const RunOptions& options = in.options;
 
-  std::vector<std::string> warnings;
-  if (in.lossy_name) {
-    warnings.push_back(
-        "the job's name \"" + job.BaseName +
-        "\" has letters the Windows code page lacks: the outputs show them as \"?\"");
-  }
+  std::vector<std::string> warnings = NameWarnings(job, in, chosen_options.RunSuffix);
 
   // The outputs are written beside the job and put in place together only once the
   // whole run has succeeded.
@@ -199,10 +259,10 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
       survey = std::make_shared<const JobSurvey>(job_check->Finish(converted));
       if (report) {
         WriteCheckReport(
-            *report, CheckReportInfo{in.base_name, options, check.options, clock.Now()}, *survey);
+            *report, CheckReportInfo{in.name.text, options, check.options, clock.Now()}, *survey);
       }
       if (sketch) {
-        SketchTitle title{in.base_name, std::string(UnitName(options.Unit)), DateText(clock.Now())};
+        SketchTitle title{in.name.text, std::string(UnitName(options.Unit)), DateText(clock.Now())};
         WriteSketchSvg(BuildSketch(*survey, std::move(title)), *sketch);
       }
     }
@@ -211,16 +271,21 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
     throw FileError("write", job.ObsPath, ENOMEM);
   }
   if (pf && !converted.point_features_built) outputs.Drop(*pf);
+  for (std::string& warning : converted.warnings) warnings.push_back(std::move(warning));
+  // A strict run with a warning puts nothing in place: the set's temporary files go
+  // with it, and the earlier outputs stay as they were.
+  if (controls.warnings_fail && !warnings.empty()) throw WarningsFailure(warnings, false);
 
   const OutputSet::Committed committed = outputs.Commit();
-  for (const std::string& note : committed.mended) warnings.push_back(note);
-  for (std::string& warning : converted.warnings) warnings.push_back(std::move(warning));
+  // What the placing did of a dead run's set comes first: it happened before this run.
+  warnings.insert(warnings.begin(), committed.mended.begin(), committed.mended.end());
   for (const std::string& path : committed.kept) {
     warnings.push_back(
         "the point-feature file \"" + path +
         "\" was saved while this run built one from the point names: it is kept as it is, and "
         "this run used the built one; convert again to use yours");
   }
+  if (controls.warnings_fail && !warnings.empty()) throw WarningsFailure(warnings, true);
 
   // The point-feature file first, as the run made it.
   std::vector<std::string> written;

@@ -18,6 +18,7 @@
 // Safe to call from several threads at once for different jobs.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,35 @@ struct RunResult {
   std::shared_ptr<const JobSurvey> survey;  // null when the check was off
 };
 
+// What a run does beyond the conversion itself.
+struct RunControls {
+  // Strict, for unattended runs: a warning fails the run. A warning of the conversion
+  // puts nothing in place (the earlier outputs stay as they were); either way the run
+  // throws WarningsFailure.
+  bool warnings_fail = false;
+};
+
+// A strict run's failure: what() is the first warning (and how many more there are).
+class WarningsFailure : public std::runtime_error {
+ public:
+  WarningsFailure(std::vector<std::string> warnings, bool placed);
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+  // The outputs were put in place before the warning came (a point-feature file the
+  // user saved meanwhile); otherwise the earlier outputs are as they were.
+  bool Placed() const { return placed_; }
+
+ private:
+  std::vector<std::string> warnings_;
+  bool placed_;
+};
+
 RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
                         const Clock& clock, const CheckRequest& check,
-                        JobFolders* folders = nullptr);
+                        JobFolders* folders = nullptr, const RunControls& controls = {});
 // The same with the check as a default CheckRequest does it.
 RunResult RunConversion(const Job& job, const RunOptions& options, ProgressSink& progress,
-                        const Clock& clock, JobFolders* folders = nullptr);
+                        const Clock& clock, JobFolders* folders = nullptr,
+                        const RunControls& controls = {});
 
 // The job on disk checked without converting it: its files read as a conversion reads
 // them, nothing written (the window's Job Check page). Throws FileError as

@@ -23,10 +23,9 @@ int ByteOf(char32_t c) {
   return -1;
 }
 
-// The length of the valid UTF-8 sequence at the start of `s` and its character; 0 when
-// the bytes there are not one (a stray continuation byte, a cut or overlong sequence,
-// a surrogate, a value past U+10FFFF).
-std::size_t DecodeOne(std::string_view s, char32_t& c) {
+}  // namespace
+
+std::size_t DecodeUtf8(std::string_view s, char32_t& c) {
   const auto b0 = static_cast<std::uint8_t>(s[0]);
   std::size_t length;
   char32_t min;
@@ -49,7 +48,23 @@ std::size_t DecodeOne(std::string_view s, char32_t& c) {
   return length;
 }
 
-}  // namespace
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
 
 char32_t CharacterOfWindows1252(unsigned char byte) {
   if (byte < 0x80 || byte >= 0xA0 || kHighControls[byte - 0x80] == 0) return byte;
@@ -62,7 +77,7 @@ std::string ToWindows1252(std::string_view utf8, bool* lossy) {
   while (!utf8.empty()) {
     const auto b0 = static_cast<std::uint8_t>(utf8[0]);
     char32_t c = 0;
-    const std::size_t length = b0 < 0x80 ? 0 : DecodeOne(utf8, c);
+    const std::size_t length = b0 < 0x80 ? 0 : DecodeUtf8(utf8, c);
     if (length == 0) {
       out.push_back(utf8[0]);
       utf8.remove_prefix(1);

@@ -125,9 +125,15 @@ RawRecord DecodeRecord(const std::uint8_t* bytes) {
   return r;
 }
 
+bool IsKnownRecordType(int rec_type) {
+  return (rec_type >= kSetup && rec_type <= kVerticalSystem) || rec_type == kDeleted;
+}
+
 std::string TrailingBytesWarning(std::size_t count) {
   return std::to_string(count) +
-         (count == 1 ? " trailing byte ignored" : " trailing bytes ignored");
+         (count == 1 ? " trailing byte ignored" : " trailing bytes ignored") +
+         ": the raw file ends inside a record, so its last record is lost; download the job "
+         "again";
 }
 
 }  // namespace polnex

@@ -108,11 +108,16 @@ RawValues DecodeValues(const std::uint8_t* bytes);
 // distances below 10000: 4 below 10, 3 below 100, 2 below 1000, 1 below 10000, else 0.
 int DistanceSpaces(double distance);
 
+// Whether a record type code is one the data collector writes (1 to 13, 252); any
+// other record is converted as an unknown record.
+bool IsKnownRecordType(int rec_type);
+
 // The walk: every whole record from the first byte on, in order. A trailing partial
 // record (a length that is not a multiple of 18) is not visited; its size is
 // TrailingBytes().
-// What the user is told of a trailing partial record: "1 trailing byte ignored",
-// "5 trailing bytes ignored".
+// What the user is told of a trailing partial record, a download cut short: "5
+// trailing bytes ignored: ..." saying that the last record is lost and the job is best
+// downloaded again.
 std::string TrailingBytesWarning(std::size_t count);
 
 class RawFile {

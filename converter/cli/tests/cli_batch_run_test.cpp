@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "convert_command.h"
+#include "formats/raw_file.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ Snapshot Files(const fs::path& dir) {
   }
   return files;
 }
+
+std::string TrailingBytes(int count) { return polnex::TrailingBytesWarning(count); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -71,7 +74,7 @@ TEST_F(BatchCommand, AFolderWithABrokenJobConvertsTheOthersAsSingleRunsWould) {
   // the count last. The example job's reciprocal elevations disagree: its one finding.
   std::vector<std::string> lines = Lines(o.out);
   ASSERT_EQ(lines.size(), 5u) << o.out;
-  EXPECT_EQ(lines.back(), "4 converted, 1 failed");
+  EXPECT_EQ(lines.back(), "4 converted (1 with warnings), 1 failed");
   lines.pop_back();
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines,
@@ -113,8 +116,8 @@ TEST_F(BatchCommand, OneAfterTheOtherOrEightAtOnceWriteTheSameFiles) {
   const Outcome eight = Run({"--trv", "--now", kNow, "--jobs=8", At("eight")});
   EXPECT_EQ(one.exit_code, 0) << one.err;
   EXPECT_EQ(eight.exit_code, 0) << eight.err;
-  EXPECT_EQ(Lines(one.out).back(), "7 converted, 0 failed");
-  EXPECT_EQ(Lines(eight.out).back(), "7 converted, 0 failed");
+  EXPECT_EQ(Lines(one.out).back(), "7 converted (1 with warnings), 0 failed");
+  EXPECT_EQ(Lines(eight.out).back(), "7 converted (1 with warnings), 0 failed");
   // One after the other, the jobs are done in name order.
   EXPECT_EQ(Lines(one.out)[0].rfind(At("one/SR12-A") + ":", 0), 0u) << one.out;
   EXPECT_EQ(Lines(one.out)[6].rfind(At("one/sr17-e") + ":", 0), 0u) << one.out;
@@ -155,7 +158,7 @@ TEST_F(BatchCommand, AJobNamedTwiceIsConvertedOnce) {
       std::count_if(lines.begin(), lines.end(),
                     [&](const std::string& l) { return l.rfind(At("day/SR12-B") + ":", 0) == 0; }),
       1);
-  EXPECT_EQ(lines.back(), "2 converted, 0 failed");
+  EXPECT_EQ(lines.back(), "2 converted (0 with warnings), 0 failed");
   EXPECT_FALSE(fs::exists(dir_ / "day/sr12-b.obs"));
 }
 
@@ -167,7 +170,7 @@ TEST_F(BatchCommand, AJobWhoseRawFileIsAmbiguousFailsAlone) {
   fs::copy_file(dir_ / "day/ab.hvd", dir_ / "day/AB.hvd");
   const Outcome o = Run({At("day/SR14"), At("day/Ab.hvd")});
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_EQ(Lines(o.out).back(), "1 converted, 1 failed") << o.out;
+  EXPECT_EQ(Lines(o.out).back(), "1 converted (0 with warnings), 1 failed") << o.out;
   EXPECT_NE(o.err.find("polnex-convert: " + At("day/Ab") + ": "), std::string::npos) << o.err;
   EXPECT_TRUE(fs::exists(dir_ / "day/SR14.obs"));
   EXPECT_FALSE(fs::exists(dir_ / "day/Ab.obs"));
@@ -175,7 +178,7 @@ TEST_F(BatchCommand, AJobWhoseRawFileIsAmbiguousFailsAlone) {
   // Named by their folder, each is its job's exact name.
   const Outcome both = Run({At("day")});
   EXPECT_EQ(both.exit_code, 0) << both.err;
-  EXPECT_EQ(Lines(both.out).back(), "3 converted, 0 failed") << both.out;
+  EXPECT_EQ(Lines(both.out).back(), "3 converted (0 with warnings), 0 failed") << both.out;
 }
 
 TEST_F(BatchCommand, AUsageErrorStartsNoJob) {
@@ -198,25 +201,54 @@ TEST_F(BatchCommand, AUsageErrorStartsNoJob) {
   }
 }
 
-TEST_F(BatchCommand, QuietKeepsOnlyTheFailuresAndTheCount) {
+TEST_F(BatchCommand, QuietKeepsTheWarningsForOneJobAndForMany) {
   MakeJob("day/SR14", std::string(kSmallJob) + "hvd-bytes 01 02 03\n");
-  const Outcome o = Run({"-q", At("day"), At("gone/SR99.hvd")});
-  EXPECT_EQ(o.exit_code, 1);
-  EXPECT_EQ(o.out, "1 converted, 1 failed\n");
-  const std::vector<std::string> errors = Lines(o.err);
-  ASSERT_EQ(errors.size(), 1u) << o.err;
-  EXPECT_EQ(errors[0].rfind("polnex-convert: " + At("gone/SR99") + ": ", 0), 0u) << o.err;
-  EXPECT_NE(errors[0].find(At("gone/SR99.HVD")), std::string::npos) << o.err;
+  MakeJob("day/SR15", kSmallJob);
+  const std::string warning = "warning: " + TrailingBytes(3);
+
+  // One job: its warning, nothing else.
+  const Outcome one = Run({"-q", At("day/SR14.hvd")});
+  EXPECT_EQ(one.exit_code, 0);
+  EXPECT_EQ(one.out, "");
+  EXPECT_EQ(one.err, "polnex-convert: " + warning + "\n");
+
+  // Several: the same warning under the job's name, the failures and the count.
+  const Outcome many = Run({"-q", "-j1", At("day"), At("gone/SR99.hvd")});
+  EXPECT_EQ(many.exit_code, 1);
+  EXPECT_EQ(many.out, "2 converted (1 with warnings), 1 failed\n");
+  const std::vector<std::string> errors = Lines(many.err);
+  ASSERT_EQ(errors.size(), 2u) << many.err;
+  EXPECT_EQ(errors[0], "polnex-convert: " + At("day/SR14") + ": " + warning);
+  EXPECT_EQ(errors[1].rfind("polnex-convert: " + At("gone/SR99") + ": ", 0), 0u) << many.err;
+  EXPECT_NE(errors[1].find(At("gone/SR99.HVD")), std::string::npos) << many.err;
   EXPECT_TRUE(fs::exists(dir_ / "day/SR14.obs"));
 }
 
-TEST_F(BatchCommand, AFolderWithoutJobsIsAFailure) {
+TEST_F(BatchCommand, AFolderWithoutJobsIsSaidAndFailsOnlyWhenNoJobIsFound) {
   MakeJob("day/SR14", kSmallJob);
   fs::create_directories(dir_ / "empty");
-  const Outcome o = Run({At("empty"), At("day")});
+  const std::string said =
+      "polnex-convert: the folder \"" + At("empty") + "\" holds no job (no .HVD file)\n";
+  const Outcome beside = Run({At("empty"), At("day")});
+  EXPECT_EQ(beside.exit_code, 0);
+  EXPECT_EQ(Lines(beside.out).back(), "1 converted (0 with warnings), 0 failed");
+  EXPECT_EQ(beside.err, said);
+
+  const Outcome alone = Run({"-q", At("empty")});
+  EXPECT_EQ(alone.exit_code, 1);
+  EXPECT_EQ(alone.out, "0 converted (0 with warnings), 1 failed\n");
+  EXPECT_EQ(alone.err, said);
+
+  // As find -exec names a day's folders: the parent of folders among them.
+  const Outcome found = Run({"-q", dir_.string(), At("day"), At("empty")});
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+}
+
+TEST_F(BatchCommand, AMissingFolderIsNamed) {
+  const Outcome o = Run({At("nonexist") + "/"});
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_EQ(Lines(o.out).back(), "1 converted, 1 failed");
-  EXPECT_NE(o.err.find(At("empty")), std::string::npos) << o.err;
+  EXPECT_EQ(o.err, "polnex-convert: Cannot list the folder \"" + At("nonexist") +
+                       "/\": the folder does not exist (error 2)\n");
 }
 
 TEST_F(BatchCommand, AReportThatCannotBeWrittenIsAFailure) {

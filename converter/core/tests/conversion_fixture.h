@@ -32,7 +32,9 @@ inline Converted ConvertJob(std::string_view description, const RunOptions& opti
   job.base_name = base_name;
   job.raw = files.hvd;
   if (files.has_ctx) job.point_names = std::span<const std::uint8_t>(files.ctx);
+  job.raw_name = "JOB.HVD";
   job.point_names_name = "JOB.CTX";
+  job.point_features_name = "JOB.pf";
   if (files.has_rtx) job.notes = std::span<const std::uint8_t>(files.rtx);
   if (pf) {
     job.point_features = std::span<const std::uint8_t>(

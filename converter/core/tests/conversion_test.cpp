@@ -69,26 +69,6 @@ TEST(Conversion, TheTrvFileOnlyWhenWanted) {
   EXPECT_EQ(t.obs, c.obs);  // the OBS file does not depend on it
 }
 
-TEST(Conversion, TrailingBytesOfTheRawFileAreCountedInTheWarning) {
-  const struct {
-    int extra;
-    std::vector<std::string> warnings;
-  } cases[] = {
-      {0, {}},
-      {1, {"1 trailing byte ignored"}},
-      {2, {"2 trailing bytes ignored"}},
-      {17, {"17 trailing bytes ignored"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.extra);
-    std::string tail;
-    if (c.extra > 0)
-      tail = "hvd-bytes " + std::string(static_cast<std::size_t>(c.extra) * 2, '0') + "\n";
-    const Converted out = ConvertJob("point 1003 \"EP\"\n" + kShot + tail);
-    EXPECT_EQ(out.warnings, c.warnings);
-  }
-}
-
 TEST(Conversion, ALineBreakInAPointNameNeverReachesTheOutputs) {
   RunOptions options;
   options.TrvWanted = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "formats/raw_file.h"
 #include "testing/file_text.h"
 #include "testing/folder_names.h"
 #include "testing/job_files.h"
@@ -142,7 +143,35 @@ TEST_F(ConversionRun, AMissingRawFileFailsBeforeAnythingIsWritten) {
 TEST_F(ConversionRun, APartialLastRecordIsAWarning) {
   const Job job = MakeJob("J", std::string(kJobB) + "hvd-bytes 05 00 08\n");
   const RunResult result = Convert(job);
-  EXPECT_EQ(result.warnings, std::vector<std::string>{"3 trailing bytes ignored"});
+  EXPECT_EQ(result.warnings, std::vector<std::string>{TrailingBytesWarning(3)});
+}
+
+TEST_F(ConversionRun, AStrictRunWithAWarningPutsNothingInPlace) {
+  const Job job = MakeJob("J", kJobB);
+  Convert(job);
+  const std::set<std::string> before = Entries();
+  const std::string obs = testing::ReadText(job.ObsPath), trv = testing::ReadText(job.TrvPath);
+  testing::MakeJob((dir_ / "J").string(), std::string(kJobB) + "hvd-bytes 05 00 08\n");
+
+  RunOptions options;
+  options.TrvWanted = true;
+  try {
+    RunConversion(job, options, progress_, clock_, nullptr, RunControls{.warnings_fail = true});
+    FAIL() << "a warning fails a strict run";
+  } catch (const WarningsFailure& e) {
+    EXPECT_EQ(e.Warnings(), std::vector<std::string>{TrailingBytesWarning(3)});
+    EXPECT_EQ(e.what(), TrailingBytesWarning(3));
+    EXPECT_FALSE(e.Placed());
+  }
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(testing::ReadText(job.ObsPath), obs);
+  EXPECT_EQ(testing::ReadText(job.TrvPath), trv);
+
+  // Without a warning a strict run converts as any other.
+  testing::MakeJob((dir_ / "J").string(), kJobB);
+  EXPECT_TRUE(
+      RunConversion(job, options, progress_, clock_, nullptr, RunControls{.warnings_fail = true})
+          .warnings.empty());
 }
 
 TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
@@ -167,21 +196,44 @@ TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
 #ifndef _WIN32
 // A job named with letters beyond ASCII: the outputs are single-byte text in the
 // Windows code page, so the name and the chain suffix made from it are converted; a
-// letter the code page lacks becomes "?" with a warning.
+// letter the code page lacks becomes "?" with a warning. A control character (a line
+// break, an escape) in a name becomes a blank, so that it cannot break a line.
 TEST_F(ConversionRun, NamesFromTheFileSystemAreWrittenInTheWindowsCodePage) {
+  const std::string code_page = "has letters the Windows code page lacks: the ";
   const struct {
-    const char* name;       // UTF-8, as the file system has it
-    const char* in_output;  // Windows-1252
-    bool warned;
+    std::string name;       // UTF-8, as the file system has it
+    std::string suffix;     // given for the chains; empty: the name's own
+    std::string in_output;  // Windows-1252
+    std::string suffix_in_output;
+    std::vector<std::string> warnings;
   } cases[] = {
       {"Stra\xC3\x9F"
        "e-\xC3\x84",
+       "",
        "Stra\xDF"
        "e-\xC4",
-       false},
-      {"R\xCE\xB1"
-       "-\xCE\xB2",
-       "R?-?", true},
+       "-\xC4",
+       {}},
+      {"R\xCE\xB1-\xCE\xB2",
+       "",
+       "R?-?",
+       "-?",
+       {"the job's name \"R\xCE\xB1-\xCE\xB2\" " + code_page + "outputs show them as \"?\""}},
+      {"SR12",
+       "-\xCE\xA9",
+       "SR12",
+       "-?",
+       {"the chain suffix \"-\xCE\xA9\" " + code_page + "chain names show them as \"?\""}},
+      {"A\nB-C",
+       "",
+       "A B-C",
+       "-C",
+       {"the job's name \"A\nB-C\" has control characters: the outputs show them as blanks"}},
+      {"A-B\x1b",
+       "",
+       "A-B ",
+       "-B ",
+       {"the job's name \"A-B\x1b\" has control characters: the outputs show them as blanks"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in_output);
@@ -190,17 +242,16 @@ TEST_F(ConversionRun, NamesFromTheFileSystemAreWrittenInTheWindowsCodePage) {
                             "traverse 3 ht 5.00 hz 123.4530 za 90.0000 sd 123.456\n"
                             "sideshot 1001 ht 5.00 hz 45.3000 za 91.1520 sd 45.678\n"
                             "point 3 \"+EP\"\npoint 1001 \"-EP\"\n");
-    const RunResult result = Convert(job);
+    RunOptions options;
+    options.TrvWanted = true;
+    options.RunSuffix = c.suffix.empty() ? job.RunSuffix : c.suffix;
+    const RunResult result = RunConversion(job, options, progress_, clock_);
     const std::string obs = testing::ReadText(job.ObsPath), trv = testing::ReadText(job.TrvPath);
-    const std::string suffix = std::string(c.in_output).substr(std::string(c.in_output).rfind('-'));
-    EXPECT_NE(obs.find(std::string("TRANSLATED FROM: ") + c.in_output + ".HVD"), std::string::npos)
+    EXPECT_NE(obs.find("H 99 TRANSLATED FROM: " + c.in_output + ".HVD\r\n"), std::string::npos)
         << obs;
-    EXPECT_NE(trv.find(std::string("TRANSLATED FROM: ") + c.in_output), std::string::npos) << trv;
-    EXPECT_NE(obs.find("F 00 EP" + suffix + " "), std::string::npos) << obs;
-    bool warned = false;
-    for (const std::string& w : result.warnings)
-      warned = warned || w.find("code page") != std::string::npos;
-    EXPECT_EQ(warned, c.warned);
+    EXPECT_NE(trv.find("TRANSLATED FROM: " + c.in_output), std::string::npos) << trv;
+    EXPECT_NE(obs.find("F 00 EP" + c.suffix_in_output + " "), std::string::npos) << obs;
+    EXPECT_EQ(result.warnings, c.warnings);
   }
 }
 #endif
