@@ -49,6 +49,42 @@ TEST(CommandLine, InlineValuesAndEndOfOptions) {
             std::vector<std::string>{"--trv"});  // after "--" a name may begin with "-"
 }
 
+TEST(CommandLine, ShortOptionsMayBeBundled) {
+  const struct {
+    std::vector<std::string> args;
+    bool quiet, recursive;
+    unsigned parallel;
+    std::string error;
+  } cases[] = {
+      {{"-qj2", "job"}, true, false, 2, ""},
+      {{"-rqj", "4", "job"}, true, true, 4, ""},
+      {{"-qr", "job"}, true, true, 0, ""},
+      {{"--suffix", "-qr", "job"}, false, false, 0, ""},  // a value is never taken apart
+      {{"-qx", "job"}, true, false, 0, "unknown option -x"},
+      {{"-jq", "job"}, false, false, 0, "option -j wants a whole number of jobs from 1, not \"q\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ParseResult r = Parse(c.args);
+    EXPECT_EQ(r.error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(r.options.quiet, c.quiet);
+    EXPECT_EQ(r.options.recursive, c.recursive);
+    EXPECT_EQ(r.options.parallel, c.parallel);
+    EXPECT_EQ(r.options.jobs, std::vector<std::string>{"job"});
+  }
+}
+
+TEST(CommandLine, StrictJsonAndRecursive) {
+  const ParseResult r = Parse({"--strict", "--json", "--recursive", "day"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.strict);
+  EXPECT_TRUE(r.options.json);
+  EXPECT_TRUE(r.options.recursive);
+  EXPECT_EQ(Parse({"--dump", "--json", "day"}).error,
+            "--dump converts nothing, so it takes no --json");
+}
+
 #ifndef _WIN32
 TEST(CommandLine, TextsForTheOutputsAreInTheirCodePage) {
   // A Linux command line is UTF-8; the outputs and the job's own texts are Windows-1252.

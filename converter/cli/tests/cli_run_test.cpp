@@ -178,6 +178,14 @@ TEST_F(ConvertCommand, HelpAndVersion) {
     EXPECT_NE(help.out.find("polnex-convert --trv /data/jobs/2026-12-21/"), std::string::npos);
   }
   EXPECT_EQ(Run({"--version"}).out, "polnex-convert 4.2.6\n");
+  // Help that cannot be written is no help given.
+  if (!fs::exists("/dev/full")) return;
+  for (const char* flag : {"--help", "--version"}) {
+    const Outcome full = Run({flag}, "/dev/full");
+    EXPECT_EQ(full.exit_code, 1) << flag;
+    EXPECT_NE(full.err.find("\"standard output\": the disk is full (error 28)"), std::string::npos)
+        << full.err;
+  }
 }
 
 }  // namespace
