@@ -30,6 +30,13 @@ const char* const kUsage =
     "                        they were (for unattended runs)\n"
     "  --json                one JSON record a job on standard output: path, status,\n"
     "                        files written, warnings, findings, error\n"
+    "  --export FORMAT[,FORMAT...]  also write the job as landxml (STEM.xml), pnezd\n"
+    "                        (STEM.csv: point,northing,easting,elevation,description)\n"
+    "                        or dxf (STEM.dxf), in the job's local coordinates\n"
+    "  --foot KIND           the foot the LandXML file names for a job in feet:\n"
+    "                        international (default) or us-survey\n"
+    "  --export-names FORM   point names in the exports: prefixed (as in the OBS file,\n"
+    "                        default) or bare (the number alone)\n"
     "  --dump                list the raw file's records as text and convert nothing\n"
     "  --no-check            no job check: no findings\n"
     "  --check-report        also write STEM-check.txt, the job check's report\n"
@@ -291,6 +298,38 @@ ParseResult ParseCommandLine(const std::vector<std::string>& command_line) {
     } else if (arg == "--sketch") {
       if (!no_value()) return result;
       o.check.sketch = true;
+    } else if (arg == "--export") {
+      std::string text, unknown;
+      if (!value(text)) return result;
+      const std::optional<std::vector<ExportFormat>> formats = ParseExportFormats(text, &unknown);
+      if (!formats) {
+        result.error = "--export wants landxml, pnezd or dxf, comma separated, not \"" +
+                       (unknown.empty() ? text : unknown) + "\"";
+        return result;
+      }
+      o.check.exports = *formats;
+    } else if (arg == "--foot") {
+      std::string text;
+      if (!value(text)) return result;
+      if (text == "international") {
+        o.check.foot = FootKind::kInternational;
+      } else if (text == "us-survey") {
+        o.check.foot = FootKind::kUsSurvey;
+      } else {
+        result.error = "--foot wants international or us-survey, not \"" + text + "\"";
+        return result;
+      }
+    } else if (arg == "--export-names") {
+      std::string text;
+      if (!value(text)) return result;
+      if (text == "prefixed") {
+        o.check.export_names = PointNaming::kPrefixed;
+      } else if (text == "bare") {
+        o.check.export_names = PointNaming::kBare;
+      } else {
+        result.error = "--export-names wants prefixed or bare, not \"" + text + "\"";
+        return result;
+      }
     } else if (arg == "--dump") {
       if (!no_value()) return result;
       o.dump = true;

@@ -22,8 +22,8 @@ struct CliOptions {
   bool json = false;       // one JSON record a job on standard output
   bool help = false;
   bool version = false;
-  unsigned parallel = 0;          // -j N: jobs converted at once; 0: one per processor
-  CheckRequest check;             // the job check: --no-check, --check-report, tolerances
+  unsigned parallel = 0;  // -j N: jobs converted at once; 0: one per processor
+  CheckRequest check;     // the job check (--no-check, --check-report, tolerances), the exports
   std::vector<std::string> jobs;  // as named: a job's file or stem, or a folder of jobs
 };
 

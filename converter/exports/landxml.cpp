@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,11 @@ class Document {
   Document(const JobSurvey& survey, const ExportOptions& options, OutputSink& out)
       : survey_(survey), options_(options), lines_(out) {
     for (const SurveyPoint& point : survey.points) points_.emplace(point.number, &point);
+    for (const SurveySetup& setup : survey.setups) {
+      for (const SurveyShot& shot : setup.shots) {
+        if (shot.purpose == ShotPurpose::kTraverse) traverse_points_.insert(shot.target);
+      }
+    }
     for (const SurveyNote& note : survey.notes) notes_.push_back(&note);
     std::stable_sort(notes_.begin(), notes_.end(), [](const SurveyNote* a, const SurveyNote* b) {
       return a->record < b->record;
@@ -130,7 +136,9 @@ class Document {
       if (!point.code.empty()) lines_ << Attr("code", XmlText(point.code));
       const std::string desc = ExportDescription(point);
       if (!desc.empty()) lines_ << Attr("desc", XmlText(desc));
-      lines_ << Attr("pntSurv", point.station ? "traverse" : "sideshot") << ">"
+      // A station, or a point a traverse shot reached, is a traverse point.
+      const bool traverse = point.station || traverse_points_.count(point.number) != 0;
+      lines_ << Attr("pntSurv", traverse ? "traverse" : "sideshot") << ">"
              << Coordinate(point.at.northing) << " " << Coordinate(point.at.easting) << " "
              << Coordinate(point.at.elevation) << "</CgPoint>";
       lines_.End();
@@ -290,6 +298,9 @@ class Document {
       lines_.End();
     }
     for (const SurveyShot& shot : setup.shots) {
+      // A taped setup's backsight is no sighting: only the Backsight above says where
+      // its circle's zero points. Its tape is the raw file's record of the taped point.
+      if (setup.synthetic && !shot.taped) continue;
       if (!setup.synthetic) NotesBefore(shot.record, "      ");
       WriteShot(shot, id);
     }
@@ -320,6 +331,7 @@ class Document {
   const ExportOptions& options_;
   ExportLines lines_;
   std::unordered_map<std::int64_t, const SurveyPoint*> points_;
+  std::set<std::int64_t> traverse_points_;
   std::vector<const SurveyNote*> notes_;  // in record order
   std::size_t next_note_ = 0;
 };

@@ -179,6 +179,10 @@ std::string CheckReportPath(const Job& job) { return job.FileStem + "-check.txt"
 
 std::string SketchPath(const Job& job) { return job.FileStem + ".svg"; }
 
+std::string ExportPath(const Job& job, ExportFormat format) {
+  return job.FileStem + std::string(ExportExtension(format));
+}
+
 std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& chosen, const RunOptions& options,
                                                  const CheckOptions& check) {
   const Job job = FindJobOnDisk(chosen);
@@ -246,12 +250,20 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
                            ? &outputs.Add(SketchPath(job), OutputSet::Placement::kReplace)
                            : nullptr;
 
+  std::vector<std::pair<ExportFormat, OutputSink*>> exports;
+  for (const ExportFormat format : check.exports) {
+    exports.emplace_back(format,
+                         &outputs.Add(ExportPath(job, format), OutputSet::Placement::kReplace));
+  }
+
   ConversionResult converted;
   std::shared_ptr<const JobSurvey> survey;
   try {
     std::optional<JobCheck> job_check;
     std::optional<CheckBeside> beside;
-    if (check.enabled) beside.emplace(job_check.emplace(raw, options, check.options));
+    // The exports are written from the survey: without the check they still need it.
+    if (check.enabled || !exports.empty())
+      beside.emplace(job_check.emplace(raw, options, check.options));
     const JobSinks sinks{obs, trv, pf, beside ? &*beside : nullptr};
     converted = Convert(in.Bytes(job), options, clock, progress, sinks);
     if (beside) {
@@ -265,6 +277,15 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
         SketchTitle title{in.name.text, std::string(UnitName(options.Unit)), DateText(clock.Now())};
         WriteSketchSvg(BuildSketch(*survey, std::move(title)), *sketch);
       }
+
+      ExportOptions exported;
+      exported.job_name = in.base_name;
+      exported.metric = options.Unit == DistanceUnit::kMeters;
+      exported.foot = check.foot;
+      exported.point_prefix = options.PtPrefix;
+      exported.naming = check.export_names;
+      exported.made = clock.Now();
+      for (const auto& [format, sink] : exports) WriteExport(format, *survey, exported, *sink);
     }
   } catch (const std::bad_alloc&) {
     // What the run was making when memory ran out: the outputs.
@@ -296,6 +317,8 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
     if (path != job.PfPath) written.push_back(path);
   }
 
+  // Without the check the survey served the exports alone.
+  if (!check.enabled) survey.reset();
   std::vector<std::string> findings;
   if (survey) {
     for (const Finding& finding : survey->findings) findings.push_back(FindingLine(finding));

@@ -24,6 +24,7 @@
 
 #include "core/progress.h"
 #include "core/run_options.h"
+#include "exports/export_format.h"
 #include "files/job.h"
 #include "files/job_folders.h"
 #include "formats/clock.h"
@@ -39,6 +40,12 @@ struct CheckRequest {
   CheckOptions options;
   bool report = false;  // STEM-check.txt beside the outputs
   bool sketch = false;  // STEM.svg beside the outputs
+  // The job for other office software (exports/): STEM.xml, STEM.csv, STEM.dxf beside
+  // the outputs, in the order given. They are written from the survey even when the
+  // check is off (then without its findings).
+  std::vector<ExportFormat> exports;
+  FootKind foot = FootKind::kInternational;  // the foot a LandXML file of a job in feet names
+  PointNaming export_names = PointNaming::kPrefixed;
 };
 
 struct RunResult {
@@ -89,5 +96,8 @@ std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& job, const RunOption
 std::string CheckReportPath(const Job& job);
 // The path of the plan sketch of a job: STEM.svg.
 std::string SketchPath(const Job& job);
+
+// The path of an export of a job: STEM.xml, STEM.csv or STEM.dxf.
+std::string ExportPath(const Job& job, ExportFormat format);
 
 }  // namespace polnex

@@ -39,6 +39,22 @@ TEST(CommandLine, EveryOption) {
   EXPECT_EQ(r.options.now->day, 1);
 }
 
+TEST(CommandLine, ExportsTheirFootAndTheirPointNames) {
+  const ParseResult none = Parse({"job"});
+  EXPECT_TRUE(none.options.check.exports.empty());
+  EXPECT_EQ(none.options.check.foot, FootKind::kInternational);
+  EXPECT_EQ(none.options.check.export_names, PointNaming::kPrefixed);
+  const ParseResult r =
+      Parse({"--export", "dxf,LandXML", "--foot", "us-survey", "--export-names=bare", "job"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.check.exports,
+            (std::vector<ExportFormat>{ExportFormat::kDxf, ExportFormat::kLandXml}));
+  EXPECT_EQ(r.options.check.foot, FootKind::kUsSurvey);
+  EXPECT_EQ(r.options.check.export_names, PointNaming::kBare);
+  EXPECT_EQ(Parse({"--export", "shp", "job"}).error,
+            "--export wants landxml, pnezd or dxf, comma separated, not \"shp\"");
+}
+
 TEST(CommandLine, InlineValuesAndEndOfOptions) {
   const ParseResult r = Parse({"--suffix=-A", "--prefix=", "--", "--trv"});
   ASSERT_EQ(r.error, "");
@@ -172,6 +188,11 @@ TEST(CommandLine, UsageErrors) {
       {"--start-azimuth", "", "job"},
       {"--sketch=yes", "job"},
       {"--sketch", "--no-check", "job"},  // no check, no coordinates to draw
+      {"--export", "shp", "job"},
+      {"--export", "landxml,", "job"},
+      {"--foot", "survey", "job"},
+      {"--export-names", "numbers", "job"},
+      {"job", "--export"},
   };
   for (const auto& args : cases) {
     std::string shown;

@@ -149,6 +149,26 @@ TEST_F(ConvertCommand, DumpIntoAFullDiskNamesTheSystemsReason) {
   EXPECT_NE(o.err.find("error 28"), std::string::npos) << o.err;
 }
 
+TEST_F(ConvertCommand, ExportsStandBesideTheOutputsAndTheBatchLineNamesThem) {
+  const std::string hvd = MakeJob("J", kSmallJob);
+  const Outcome one = Run({"--export", "landxml,pnezd,dxf", "--foot", "us-survey", hvd});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_NE(ReadText(dir_ / "J.xml").find("linearUnit=\"USSurveyFoot\""), std::string::npos);
+  EXPECT_EQ(ReadText(dir_ / "J.csv").rfind("S1,5000.000,5000.000,100.000,", 0), 0u)
+      << ReadText(dir_ / "J.csv");
+  EXPECT_EQ(ReadText(dir_ / "J.dxf").rfind("0\r\nSECTION\r\n", 0), 0u);
+  const Outcome bare = Run({"--export", "pnezd", "--export-names", "bare", hvd});
+  EXPECT_EQ(bare.exit_code, 0) << bare.err;
+  EXPECT_EQ(ReadText(dir_ / "J.csv").rfind("1,5000.000,5000.000,100.000,", 0), 0u)
+      << ReadText(dir_ / "J.csv");
+
+  // The job and its folder: one job named twice, converted once, with the batch line.
+  const Outcome batch = Run({"--export", "dxf,pnezd", hvd, dir_.string()});
+  EXPECT_EQ(batch.exit_code, 0) << batch.err;
+  EXPECT_NE(batch.out.find(": J.obs J.dxf J.csv, 0 warnings"), std::string::npos) << batch.out;
+  EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(ConvertCommand, UsageErrorsWriteNothing) {
   const std::string hvd = MakeJob("J", kSmallJob);
   const std::vector<std::vector<std::string>> cases = {
@@ -159,6 +179,8 @@ TEST_F(ConvertCommand, UsageErrorsWriteNothing) {
       {"--now", "2026-02-30 10:00:00", hvd},
       {"--now", "2026-1-2 3:4:5", hvd},
       {"-j", "0", hvd},
+      {"--export", "shapefile", hvd},
+      {"--foot", "survey", "--export", "landxml", hvd},
   };
   for (const auto& args : cases) {
     const Outcome o = Run(args);

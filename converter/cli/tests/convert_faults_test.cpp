@@ -523,6 +523,59 @@ TEST_F(ConvertFaults, ProtectedOutputStopsTheRunBeforeAnythingIsReplaced) {
   }
 }
 
+// The exports are outputs like the others: one that cannot be written (made read-only,
+// or no room left on the disk once the OBS and TRV files are written) fails the run,
+// and every earlier output, earlier exports included, stays as it was.
+TEST_F(ConvertFaults, AnExportThatCannotBeWrittenKeepsEveryEarlierOutput) {
+  const struct {
+    const char* what;
+    bool full_disk;
+    const char* reason;
+  } cases[] = {{"read-only export", false, "the file is read-only"},
+               {"no room for the exports", true, "the disk is full"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.full_disk) {
+      if (!PrivateMounts()) {
+        GTEST_SKIP() << "a full disk needs root and a mount namespace for a small tmpfs";
+      }
+      ASSERT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k,mode=0755"), 0)
+          << std::strerror(errno);
+      mounted_ = true;
+    }
+    for (const std::string& n : NamesIn(dir_)) fs::remove_all(dir_ / n);
+    earlier_.clear();
+    MakeJob();
+    const Outcome first = Convert({"-q", "--trv", "--export", "landxml,pnezd,dxf", Hvd()});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    for (const char* name : {"J.obs", "J.TRV", "J.pf", "J.xml", "J.csv", "J.dxf"})
+      earlier_[name] = ReadText(Path(name));
+    if (c.full_disk) {
+      // Room for the new OBS and TRV files, none for an export.
+      const auto pages = [&](const char* name) {
+        return (fs::file_size(Path(name)) + 4095) / 4096 * 4096;
+      };
+      const std::uintmax_t room = pages("J.obs") + pages("J.TRV");
+      {
+        std::ofstream filler(dir_ / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+      }
+      fs::resize_file(dir_ / "filler", fs::file_size(dir_ / "filler") - room);
+      earlier_["filler"] = ReadText(dir_ / "filler");
+    } else {
+      fs::permissions(dir_ / "J.dxf", fs::perms(0444));
+    }
+    before_ = NamesIn(dir_);
+    const Outcome o = Convert(
+        {"-q", "--trv", "--now", "2010-10-10 10:10:10", "--export", "landxml,pnezd,dxf", Hvd()});
+    ExpectFailureNaming(o, {Path("J.xml"), Path("J.csv"), Path("J.dxf")}, c.reason);
+    ExpectNothingChanged();
+    Unmount();
+  }
+}
+
 TEST_F(ConvertFaults, ReplacedOutputKeepsItsPermissionsAndGroup) {
   MakeJob();
   ConvertEarlier();

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "exports/point_text.h"
-#include "exports/tests/outside_programs.h"
 #include "exports/tests/survey_fixture.h"
+#include "testing/export_readers.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {
@@ -67,15 +67,13 @@ class DxfReadBack : public ::testing::Test {
 };
 
 TEST_F(DxfReadBack, EzdxfAuditsItCleanAndFindsEveryPointLabelAndPolyline) {
-  if (testing::RunProgram(testing::DebianPython() + " -c 'import ezdxf'").status != 0)
-    GTEST_SKIP() << "no ezdxf (Debian python3-ezdxf)";
+  if (const auto missing = testing::DxfReaderMissing()) GTEST_SKIP() << *missing;
   JobSurvey job = ExampleSurvey();
   job.points[7].code = "TREE/SHRUB";
   job.points[7].comment = std::string("OAK\r\n\x01\xE9", 7);
   Write(job);
-  const testing::ProgramRun read = testing::RunProgram(
-      testing::DebianPython() + " " + testing::TestsDir() + "/dxf_check.py " + path_);
-  ASSERT_EQ(read.status, 0) << read.output;
+  const testing::ReadBack read = testing::ReadDxf(path_);
+  ASSERT_TRUE(read.ok) << read.output;
 
   std::vector<std::string> expected = {"codepage ANSI_1252"};
   for (const std::string layer : {"0", "SETUPS", "CP", "EP", "CL", "TREE_SHRUB", "BLDG", "NO_CODE"})

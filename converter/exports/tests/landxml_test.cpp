@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "exports/tests/outside_programs.h"
 #include "exports/tests/survey_fixture.h"
+#include "testing/export_readers.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {
@@ -29,42 +29,16 @@ std::string Export(const JobSurvey& job, const ExportOptions& options) {
 class LandXmlReadBack : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(testing::LandXmlSchema()))
-      GTEST_SKIP() << "no LandXML 1.2 schema at " << testing::LandXmlSchema()
-                   << " (it is kept beside the source tree, not in it)";
-    if (!testing::HaveProgram("xmllint")) GTEST_SKIP() << "no xmllint (Debian libxml2-utils)";
+    if (const auto missing = testing::LandXmlReadersMissing()) GTEST_SKIP() << *missing;
   }
 
-  // Validates the document against the schema and returns the reader's facts, each
-  // line split at its blanks.
-  std::vector<std::vector<std::string>> ReadBack(const std::string& document) {
+  // The document validated against the schema and read back.
+  testing::ReadBack Read(const std::string& document) {
     const std::string path = scratch_ / "JOB.xml";
     std::ofstream(path, std::ios::binary) << document;
-    const testing::ProgramRun valid =
-        testing::RunProgram("xmllint --noout --schema " +
-                            testing::Quoted(testing::LandXmlSchema().string()) + " " + path);
-    EXPECT_EQ(valid.status, 0) << valid.output;
-    const testing::ProgramRun read = testing::RunProgram(
-        testing::DebianPython() + " " + testing::TestsDir() + "/landxml_check.py " + path);
-    EXPECT_EQ(read.status, 0) << read.output;
-    std::vector<std::vector<std::string>> facts;
-    std::istringstream lines(read.output);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream words(line);
-      std::vector<std::string> fact;
-      for (std::string word; words >> word;) fact.push_back(word);
-      if (!fact.empty()) facts.push_back(fact);
-    }
-    return facts;
-  }
-
-  static std::vector<std::vector<std::string>> Facts(
-      const std::vector<std::vector<std::string>>& facts, const std::string& kind) {
-    std::vector<std::vector<std::string>> found;
-    for (const auto& fact : facts) {
-      if (fact[0] == kind) found.push_back(fact);
-    }
-    return found;
+    testing::ReadBack read = testing::ReadLandXml(path);
+    EXPECT_TRUE(read.ok) << read.output;
+    return read;
   }
 
   testing::ScratchDir scratch_{"landxml"};
@@ -72,24 +46,20 @@ class LandXmlReadBack : public ::testing::Test {
 
 TEST_F(LandXmlReadBack, ExampleJobValidatesAndEveryReferenceNamesAPointOrSetup) {
   const JobSurvey job = ExampleSurvey();
-  const auto facts = ReadBack(Export(job, ExampleOptions()));
+  const testing::ReadBack facts = Read(Export(job, ExampleOptions()));
 
-  EXPECT_TRUE(Facts(facts, "unresolved").empty());
-  EXPECT_EQ(Facts(facts, "point").size(), job.points.size());
-  EXPECT_EQ(Facts(facts, "setup").size(), job.setups.size());
-  std::size_t measured = 0;
-  for (const auto& observation : Facts(facts, "observation")) {
-    if (observation[1].rfind("setup", 0) == 0) ++measured;
-  }
-  EXPECT_EQ(measured, testing::RawShots(job));
+  EXPECT_TRUE(facts.Of("unresolved").empty());
+  EXPECT_EQ(facts.Of("point").size(), job.points.size());
+  EXPECT_EQ(facts.Of("setup").size(), job.setups.size());
+  EXPECT_EQ(facts.Of("observation").size(), testing::RawShots(job));
   // The job's two notes and the taped setup's.
-  EXPECT_EQ(Facts(facts, "note").size(), 3u);
+  EXPECT_EQ(facts.Of("note").size(), 3u);
   const std::vector<std::vector<std::string>> lines = {
       {"line", "EP-99", "S1001", "S1003"},
       {"line", "CL-99", "S1002", "S1004", "S1002"},
   };
-  EXPECT_EQ(Facts(facts, "line"), lines);
-  const auto points = Facts(facts, "point");
+  EXPECT_EQ(facts.Of("line"), lines);
+  const auto points = facts.Of("point");
   EXPECT_EQ(points[2], (std::vector<std::string>{"point", "S3", testing::Hex("CP PK NAIL"),
                                                  "5050.2500", "5150.1250", "99.7500"}));
 }
@@ -98,9 +68,9 @@ TEST_F(LandXmlReadBack, BareNumbersAndMetricUnitsValidate) {
   ExportOptions options = ExampleOptions();
   options.naming = PointNaming::kBare;
   options.metric = true;
-  const auto facts = ReadBack(Export(ExampleSurvey(), options));
-  EXPECT_TRUE(Facts(facts, "unresolved").empty());
-  EXPECT_EQ(Facts(facts, "point")[0][1], "1");
+  const testing::ReadBack facts = Read(Export(ExampleSurvey(), options));
+  EXPECT_TRUE(facts.Of("unresolved").empty());
+  EXPECT_EQ(facts.Of("point")[0][1], "1");
 }
 
 // Texts as a crew keys them, or as a damaged file holds them: every one must come back
@@ -128,11 +98,11 @@ TEST_F(LandXmlReadBack, HostileTextsComeBackAsTheirCharacters) {
     job.chains[0].code = c.text;
     ExportOptions options = ExampleOptions();
     options.job_name = c.text;
-    const auto facts = ReadBack(Export(job, options));
-    EXPECT_TRUE(Facts(facts, "unresolved").empty());
-    EXPECT_EQ(Facts(facts, "point")[0][2], testing::Hex(c.expected));
-    EXPECT_EQ(Facts(facts, "note")[0][1], testing::Hex(c.expected));
-    EXPECT_EQ(Facts(facts, "header")[0][1], testing::Hex(c.expected));
+    const testing::ReadBack facts = Read(Export(job, options));
+    EXPECT_TRUE(facts.Of("unresolved").empty());
+    EXPECT_EQ(facts.Of("point")[0][2], testing::Hex(c.expected));
+    EXPECT_EQ(facts.Of("note")[0][1], testing::Hex(c.expected));
+    EXPECT_EQ(facts.Of("header")[0][1], testing::Hex(c.expected));
   }
 }
 

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "exports/point_text.h"
-#include "exports/tests/outside_programs.h"
 #include "exports/tests/survey_fixture.h"
+#include "testing/outside_programs.h"
 #include "testing/scratch_dir.h"
 
 namespace polnex {

@@ -92,8 +92,9 @@ inline JobSurvey ExampleSurvey() {
   tape.station = 1005;
   tape.backsight = 1004;
   tape.synthetic = true;
-  tape.shots = {Shot(0, ShotPurpose::kSideshot, 1013, 90, 90, 12.5, 0)};
-  tape.shots[0].taped = true;
+  tape.shots = {Shot(0, ShotPurpose::kBacksight, 1004, 0, 0, 0, 0),
+                Shot(0, ShotPurpose::kSideshot, 1013, 90, 90, 12.5, 0)};
+  tape.shots[1].taped = true;
   job.setups = {first, second, stray, tape};
 
   job.frames = {SurveyFrame{0, 1, 6}, SurveyFrame{1, 50, 20}};
@@ -111,11 +112,12 @@ inline ExportOptions ExampleOptions() {
   return options;
 }
 
-// The number of shots a raw file holds: every shot of a setup that is not a taped one.
+// The number of shots a raw file holds: every shot of the instrument's setups, and the
+// tape of each taped setup (the taped point's record).
 inline std::size_t RawShots(const JobSurvey& job) {
   std::size_t shots = 0;
   for (const SurveySetup& setup : job.setups) {
-    if (!setup.synthetic) shots += setup.shots.size();
+    for (const SurveyShot& shot : setup.shots) shots += !setup.synthetic || shot.taped;
   }
   return shots;
 }

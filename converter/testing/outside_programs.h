@@ -1,7 +1,7 @@
 #pragma once
-// The outside programs the exports are read back with: xmllint and the LandXML 1.2
-// schema, Debian's python3 with ezdxf, GDAL's ogrinfo. A test whose program or schema
-// is missing skips, saying which.
+// Outside programs a test runs: the readers the exports are read back with (xmllint
+// and the LandXML 1.2 schema, Debian's python3 with ezdxf, GDAL's ogrinfo). A test
+// whose program or schema is missing skips, saying which.
 
 #include <stdio.h>
 #include <sys/wait.h>
@@ -67,7 +67,8 @@ inline std::string Hex(std::string_view text) {
   return hex;
 }
 
-inline std::string TestsDir() {
+// The readers' scripts of the exports' tests.
+inline std::string ExportReaders() {
   return std::string(POLNEX_SOURCE_DIR) + "/converter/exports/tests";
 }
 
