@@ -10,7 +10,7 @@
 
 #include "exports/export_lines.h"
 #include "exports/point_text.h"
-#include "exports/xml_text.h"
+#include "formats/xml_text.h"
 #include "polnex_version.h"
 
 namespace polnex {

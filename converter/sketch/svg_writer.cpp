@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "formats/ansi_text.h"
 #include "sketch/sketch_painter.h"
 #include "sketch/viewport.h"
 
@@ -164,26 +163,6 @@ Viewport PageFor(const Bounds& bounds) {
 }
 
 }  // namespace
-
-std::string XmlText(std::string_view windows1252) {
-  std::string out;
-  out.reserve(windows1252.size());
-  for (unsigned char byte : windows1252) {
-    switch (byte) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default:
-        // The five bytes the code page leaves unassigned stand for control characters
-        // too.
-        const char32_t c = CharacterOfWindows1252(byte);
-        AppendUtf8(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? char32_t{0xFFFD} : c);
-    }
-  }
-  return out;
-}
 
 void WriteSketchSvg(const Sketch& sketch, OutputSink& sink) {
   const Viewport page = PageFor(sketch.bounds);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "formats/output_sink.h"
+#include "formats/xml_text.h"  // XmlText, the texts of the sketch
 #include "sketch/paint_sketch.h"
 #include "sketch/sketch.h"
 
@@ -18,9 +19,5 @@ namespace polnex {
 inline constexpr double kSvgPageLong = 1600;
 
 void WriteSketchSvg(const Sketch& sketch, OutputSink& sink);
-
-// A Windows-1252 text as UTF-8 for XML text and attribute values: "&", "<", ">" and
-// both quotes escaped; a control byte, which XML cannot hold, becomes U+FFFD.
-std::string XmlText(std::string_view windows1252);
 
 }  // namespace polnex

@@ -1,4 +1,4 @@
-#include "exports/xml_text.h"
+#include "formats/xml_text.h"
 
 #include "formats/ansi_text.h"
 

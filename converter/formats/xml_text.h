@@ -1,6 +1,7 @@
 #pragma once
 // Texts of the job (descriptions, notes, names: single-byte Windows-1252, as the
-// data collector's files hold them) made fit for an XML document in UTF-8.
+// data collector's files hold them) made fit for an XML document in UTF-8: the LandXML
+// export and the SVG sketch.
 
 #include <string>
 #include <string_view>
