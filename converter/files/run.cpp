@@ -279,7 +279,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
       }
 
       ExportOptions exported;
-      exported.job_name = in.base_name;
+      exported.job_name = in.name.text;
       exported.metric = options.Unit == DistanceUnit::kMeters;
       exported.foot = check.foot;
       exported.point_prefix = options.PtPrefix;
