@@ -107,6 +107,18 @@ std::vector<int> ColumnWidths(const std::vector<int>& needed, int available) {
   return widths;
 }
 
+PixelRect ClearOfRow(PixelRect dialog, PixelRect row, PixelRect screen) {
+  const bool covers = dialog.top < row.Bottom() && row.top < dialog.Bottom() &&
+                      dialog.left < row.Right() && row.left < dialog.Right();
+  if (!covers) return dialog;
+  constexpr int kGap = 8;
+  PixelRect moved = dialog;
+  moved.top = row.Bottom() + kGap;
+  if (moved.Bottom() > screen.Bottom()) moved.top = row.top - kGap - dialog.height;
+  moved.top = std::max(moved.top, screen.top);
+  return moved;
+}
+
 int WindowLayout::Pixels(int twips) const {
   return static_cast<int>(std::lround(twips * pixels_per_twip_));
 }

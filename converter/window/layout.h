@@ -88,6 +88,11 @@ std::string ElidedPath(std::string_view lead, std::string_view path,
 // columns widen with a larger window and fill the grid.
 std::vector<int> ColumnWidths(const std::vector<int>& needed, int available);
 
+// Where a search dialog goes so that it does not cover the row it found: where it is
+// when it covers no part of the row, else just below the row, or just above it when
+// the screen has no room below. All in screen pixels.
+PixelRect ClearOfRow(PixelRect dialog, PixelRect row, PixelRect screen);
+
 class WindowLayout {
  public:
   explicit WindowLayout(double pixels_per_twip) : pixels_per_twip_(pixels_per_twip) {}

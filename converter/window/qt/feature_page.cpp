@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 #include "window/form1.h"
+#include "window/layout.h"
 #include "window/qt/qt_text.h"
 
 namespace polnex::shell {
@@ -125,6 +128,12 @@ FeaturePage::FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineE
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->setRowCount(1);  // the spare row
+  // The chosen row stands out as much when the focus is in a box or the search dialog.
+  QPalette palette = table_->palette();
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  }
+  table_->setPalette(palette);
   SizeColumnsToHeadings();
   table_->viewport()->installEventFilter(this);
 
@@ -165,6 +174,8 @@ FeaturePage::FeaturePage(Form1& form, QWidget* frame, QWidget* grid_area, QLineE
 }
 
 bool FeaturePage::eventFilter(QObject* watched, QEvent* event) {
+  // The columns follow the grid's width, whatever made it change.
+  if (event->type() == QEvent::Resize && watched == table_->viewport()) SizeColumnsToHeadings();
   // The event's type first: the viewport also reports while the grid is being
   // destroyed, when the grid can no longer be asked for its viewport.
   if (event->type() == QEvent::MouseButtonPress && watched == table_->viewport()) {
@@ -185,15 +196,25 @@ bool FeaturePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FeaturePage::SizeColumnsToHeadings() {
-  // Each column is as wide as its heading text, with room for the sort mark, so that
-  // sorting never changes the widths.
+  // Each column at least as wide as its heading with room for the sort mark beside it,
+  // so that sorting never cuts a heading; a wider grid shares its room out among them.
   QHeaderView* header = table_->horizontalHeader();
   const bool marked = header->isSortIndicatorShown();
   header->setSortIndicatorShown(true);
+  const QFontMetrics metrics(header->font());
+  const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+  const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  std::vector<int> needed;
   for (int column = 0; column < FeatureEditor::kColumns; ++column) {
-    table_->setColumnWidth(column, header->sectionSizeHint(column));
+    const QString heading = table_->horizontalHeaderItem(column)->text();
+    needed.push_back(std::max(header->sectionSizeHint(column),
+                              metrics.horizontalAdvance(heading) + mark + 4 * margin));
   }
   header->setSortIndicatorShown(marked);
+  const std::vector<int> widths = ColumnWidths(needed, table_->viewport()->width());
+  for (int column = 0; column < FeatureEditor::kColumns; ++column) {
+    table_->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+  }
 }
 
 void FeaturePage::FillRow(const FeatureEditor& grid, int row) {
@@ -220,7 +241,20 @@ void FeaturePage::MarkCurrentRow(const FeatureEditor& grid) {
   const int table_row = TableRow(grid.Row());
   const int column = std::max(table_->currentColumn(), 0);
   if (table_->currentRow() != table_row) table_->setCurrentCell(table_row, column);
+  table_->selectRow(table_row);
   table_->scrollToItem(table_->item(table_row, column));
+  // The search dialog must not hide the row it found.
+  if (find_dialog_->isVisible()) {
+    const QRect row(table_->viewport()->mapToGlobal(
+                        table_->visualRect(table_->model()->index(table_row, 0)).topLeft()),
+                    QSize(table_->viewport()->width(), table_->rowHeight(table_row)));
+    const QRect frame = find_dialog_->frameGeometry();
+    const QRect screen = find_dialog_->screen()->availableGeometry();
+    const PixelRect moved = ClearOfRow({frame.x(), frame.y(), frame.width(), frame.height()},
+                                       {row.x(), row.y(), row.width(), row.height()},
+                                       {screen.x(), screen.y(), screen.width(), screen.height()});
+    if (moved.top != frame.y()) find_dialog_->move(moved.left, moved.top);
+  }
 }
 
 void FeaturePage::ShowSortIndicator(const FeatureEditor& grid) {

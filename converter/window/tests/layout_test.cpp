@@ -175,3 +175,31 @@ TEST(LayoutRules, ColumnsWidenInProportionToFillALargerGrid) {
 
 }  // namespace
 }  // namespace polnex::shell
+
+namespace polnex::shell {
+namespace {
+
+TEST(LayoutRules, TheSearchDialogMovesOffTheRowItFound) {
+  const PixelRect screen{0, 0, 1000, 800};
+  const PixelRect dialog{300, 100, 400, 150};
+  const PixelRect low_screen{0, 0, 1000, 300};
+  struct Case {
+    PixelRect row;
+    PixelRect screen;
+    PixelRect expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{100, 400, 600, 20}, screen, dialog, "a row it does not cover: it stays"},
+      {{100, 120, 600, 20}, screen, {300, 148, 400, 150}, "below the row it covered"},
+      {{100, 230, 600, 20}, low_screen, {300, 72, 400, 150}, "above it with no room below"},
+      {{800, 120, 100, 20}, screen, dialog, "a row beside it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(ClearOfRow(dialog, c.row, c.screen), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace polnex::shell

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "window/form1.h"
+#include "window/layout.h"
 #include "window/win32/main_window.h"
 
 namespace polnex::shell {
@@ -124,6 +126,23 @@ bool FeaturePage::OnNotify(const NMHDR& header, LRESULT& result) {
       }
       return true;
     }
+    case NM_CUSTOMDRAW: {
+      // The chosen row is drawn in the selection's own colours also while the focus is
+      // in a box or in the search dialog, not in the faint grey of an unfocused list.
+      auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header));
+      result = CDRF_DODEFAULT;
+      if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+        result = CDRF_NOTIFYITEMDRAW;
+      } else if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && GetFocus() != grid_) {
+        const auto item = static_cast<WPARAM>(draw.nmcd.dwItemSpec);
+        if (SendMessageA(grid_, LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED) {
+          draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
+          draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+          draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        }
+      }
+      return true;
+    }
     case LVN_COLUMNCLICK:
       if (!form_.Busy())
         form_.PointGrid1_HeadClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
@@ -193,17 +212,24 @@ bool FeaturePage::FindDialogMessage(MSG& msg) {
 }
 
 void FeaturePage::SizeColumnsToHeadings() {
-  // Each column is as wide as its heading text, with room for the sort mark, so that
-  // sorting never changes the widths.
+  // Each column at least as wide as its heading with room for the sort mark, so that
+  // sorting never cuts a heading; a wider grid shares its room out among them.
   const auto headings = FeatureEditor::Headings();
   const int room = static_cast<int>(
-      SendMessageA(grid_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("MMM")));
+      SendMessageA(grid_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("MMMM")));
+  std::vector<int> needed;
   for (int column = 0; column < FeatureEditor::kColumns; ++column) {
-    const int text = static_cast<int>(
-        SendMessageA(grid_, LVM_GETSTRINGWIDTHA, 0,
-                     reinterpret_cast<LPARAM>(headings[static_cast<std::size_t>(column)].c_str())));
+    needed.push_back(
+        room + static_cast<int>(SendMessageA(
+                   grid_, LVM_GETSTRINGWIDTHA, 0,
+                   reinterpret_cast<LPARAM>(headings[static_cast<std::size_t>(column)].c_str()))));
+  }
+  RECT client{};
+  GetClientRect(grid_, &client);
+  const std::vector<int> widths = ColumnWidths(needed, static_cast<int>(client.right));
+  for (int column = 0; column < FeatureEditor::kColumns; ++column) {
     SendMessageA(grid_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
-                 MAKELPARAM(text + room, 0));
+                 MAKELPARAM(widths[static_cast<std::size_t>(column)], 0));
   }
 }
 
@@ -226,6 +252,27 @@ void FeaturePage::MarkCurrentRow(const FeatureEditor& grid) {
   SendMessageA(grid_, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
                reinterpret_cast<LPARAM>(&state));
   SendMessageA(grid_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
+  // The search dialog must not hide the row it found.
+  if (find_dialog_ && IsWindowVisible(find_dialog_)) {
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageA(grid_, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+    MapWindowPoints(grid_, nullptr, reinterpret_cast<POINT*>(&row), 2);
+    RECT dialog{};
+    GetWindowRect(find_dialog_, &dialog);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoA(MonitorFromWindow(grid_, MONITOR_DEFAULTTONEAREST), &monitor);
+    auto rect = [](const RECT& r) {
+      return PixelRect{static_cast<int>(r.left), static_cast<int>(r.top),
+                       static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
+    };
+    const PixelRect moved = ClearOfRow(rect(dialog), rect(row), rect(monitor.rcWork));
+    if (moved.top != dialog.top) {
+      SetWindowPos(find_dialog_, nullptr, moved.left, moved.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
 }
 
 void FeaturePage::ShowSortIndicator(const FeatureEditor& grid) {
@@ -259,6 +306,8 @@ void FeaturePage::ShowGrid(const FeatureEditor& grid) {
   for (int row = FeatureEditor::kSpareRow; row < grid.Rows(); ++row) FillRow(grid, row);
   ShowSortIndicator(grid);
   MarkCurrentRow(grid);
+  // Rows enough for a scroll bar leave the columns less room.
+  SizeColumnsToHeadings();
   SendMessageA(grid_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(grid_, nullptr, TRUE);
   showing_ = false;
