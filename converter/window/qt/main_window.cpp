@@ -23,6 +23,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -264,7 +265,15 @@ void MainWindow::ConnectEvents() {
   // A recent job picked from the file box's list.
   auto* file_box = static_cast<QComboBox*>(Widget(ControlId::file1));
   connect(file_box, &QComboBox::activated, this, [this, file_box](int index) {
-    if (index >= 0) form_.OpenJob(ToSystemText(file_box->itemText(index)));
+    if (index < 0) return;
+    // Once the list has closed: choosing may ask questions in message boxes.
+    const std::string path = ToSystemText(file_box->itemText(index));
+    QMetaObject::invokeMethod(
+        this, [this, path] { form_.OpenJob(path); }, Qt::QueuedConnection);
+  });
+  // Enter in the box takes the path typed there.
+  connect(file_box->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    if (!form_.Busy()) form_.file1_KeyReturn();
   });
 
   // The keys of a window with pages: the next and previous page, and F1 for help.
@@ -393,7 +402,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled()) {
     button->click();
   } else if (focus && (focus == file_box || file_box->isAncestorOf(focus))) {
-    form_.file1_KeyReturn();
+    // The box's own Enter (returnPressed) has taken the typed path.
   } else {
     form_.DefaultButton_Press();
   }
@@ -501,14 +510,22 @@ void MainWindow::ShowPathText(ControlId control, std::string_view lead, std::str
 }
 
 void MainWindow::SetRecentJobs(const std::vector<std::string>& paths) {
-  auto* box = static_cast<QComboBox*>(Widget(ControlId::file1));
-  const QString typed = box->currentText();
-  box->blockSignals(true);
-  box->clear();
-  for (const std::string& path : paths) box->addItem(ToQt(path));
-  box->setCurrentIndex(-1);
-  box->setEditText(typed);
-  box->blockSignals(false);
+  // The list changes after the event that chose the job is done: the box may be in
+  // the middle of its own Enter or of the pick from this very list.
+  QStringList items;
+  for (const std::string& path : paths) items << ToQt(path);
+  QMetaObject::invokeMethod(
+      this,
+      [this, items] {
+        auto* box = static_cast<QComboBox*>(Widget(ControlId::file1));
+        const QString typed = box->currentText();
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(typed);
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::SetChecked(ControlId control, bool set) {

@@ -122,7 +122,11 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
-  void init() { WriteSettings("/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n"); }
+  void init() {
+    WriteSettings("/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
+    // Each test starts with the defaults, not what the one before left at close.
+    QFile::remove(QtPath(install_, "polnex-options.ini"));
+  }
 
   void freshWindowShowsCaptionsTextsTooltipsAndDefaults() {
     auto window = NewWindow();
@@ -585,6 +589,51 @@ class MainWindowTest : public QObject {
     window->SetText(ControlId::file1, "/jobs/\xC3\x89t\xC3\xA9/");
     QCOMPARE(Get<QComboBox>(*window, ControlId::file1)->currentText(),
              QStringLiteral("/jobs/\u00C9t\u00E9/"));
+  }
+
+  void enterPressesTheFocusedButtonElseThePagesOwn() {
+    auto window = NewWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // Filename has the focus at start: Enter presses it and the file dialog opens.
+    QCOMPARE(QApplication::focusWidget(), window->Widget(ControlId::GetFile));
+    bool dialog_seen = false;
+    WhenModal([&dialog_seen](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        dialog_seen = true;
+        dialog->reject();
+      }
+    });
+    QTest::keyClick(window->Widget(ControlId::GetFile), Qt::Key_Return);
+    QVERIFY(dialog_seen);
+    // In a box of the first page: Convert, which asks for a job first.
+    window->Widget(ControlId::Prefix1)->setFocus();
+    auto seen = AnswerMessage(*window);
+    QTest::keyClick(window->Widget(ControlId::Prefix1), Qt::Key_Return);
+    QCOMPARE(seen->text, QStringLiteral("Must Select a file before you can convert!"));
+  }
+
+  void aPathTypedIntoTheFileBoxIsTheJobAndTheKeysChangePages() {
+    const ScratchDir jobs("qt_main_window_jobs");
+    auto window = NewWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* box = Get<QComboBox>(*window, ControlId::file1);
+    box->setFocus();
+    box->setEditText(QtPath(jobs, "SR12-A.hvd"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(QString::fromStdString(window->Form().State().ChosenPath), QtPath(jobs, "SR12-A.hvd"));
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("SR12-A.hvd - ZUR Conversion")));
+    // The box's list holds it as the latest job.
+    QTRY_COMPARE(box->count(), 1);
+    QCOMPARE(box->itemText(0), QtPath(jobs, "SR12-A.hvd"));
+
+    // F1 shows Help, Ctrl+Tab goes round to the first page, Ctrl+PageUp back.
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QVERIFY(window->Widget(ControlId::Frame4)->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(window->Widget(ControlId::Frame2)->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    QVERIFY(window->Widget(ControlId::Frame4)->isVisible());
+    QCOMPARE(window->TabStrip()->currentIndex(), 2);
   }
 
   void closingTheWindowWritesTheSettingsFile() {
