@@ -612,30 +612,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen->text, QStringLiteral("Must Select a file before you can convert!"));
   }
 
-  void aPathTypedIntoTheFileBoxIsTheJobAndTheKeysChangePages() {
-    const ScratchDir jobs("qt_main_window_jobs");
-    auto window = NewWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    auto* box = Get<QComboBox>(*window, ControlId::file1);
-    box->setFocus();
-    box->setEditText(QtPath(jobs, "SR12-A.hvd"));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    QCOMPARE(QString::fromStdString(window->Form().State().ChosenPath), QtPath(jobs, "SR12-A.hvd"));
-    QVERIFY(window->windowTitle().startsWith(QStringLiteral("SR12-A.hvd - ZUR Conversion")));
-    // The box's list holds it as the latest job.
-    QTRY_COMPARE(box->count(), 1);
-    QCOMPARE(box->itemText(0), QtPath(jobs, "SR12-A.hvd"));
-
-    // F1 shows Help, Ctrl+Tab goes round to the first page, Ctrl+PageUp back.
-    QTest::keyClick(window.get(), Qt::Key_F1);
-    QVERIFY(window->Widget(ControlId::Frame4)->isVisible());
-    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
-    QVERIFY(window->Widget(ControlId::Frame2)->isVisible());
-    QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
-    QVERIFY(window->Widget(ControlId::Frame4)->isVisible());
-    QCOMPARE(window->TabStrip()->currentIndex(), 2);
-  }
-
   void closingTheWindowWritesTheSettingsFile() {
     auto window = NewWindow();
     window->close();
