@@ -321,6 +321,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
   if (!check.enabled) survey.reset();
   std::vector<std::string> findings;
   if (survey) {
+    findings.reserve(survey->findings.size());
     for (const Finding& finding : survey->findings) findings.push_back(FindingLine(finding));
   }
 

@@ -174,13 +174,34 @@ class JobCheck::Checker {
 
   // ---- the walk ------------------------------------------------------------------
 
+  // Whether a record's type (its first byte) is one the walk keeps a shot of.
+  static bool IsShotType(std::uint8_t type) {
+    return type == kBacksightDirection || type == kBacksightDistance || type == kTraverseShot ||
+           type == kSideshot;
+  }
+
   void WalkRecords() {
     const RawFile raw(raw_);
-    for (std::size_t n = 0; n < raw.RecordCount(); ++n) {
+    const std::size_t count = raw.RecordCount();
+    // The setups and each setup's shots are counted from the records' types before they
+    // are stored, so that a job of a million shots is held once, without the slack of
+    // growing vectors.
+    std::size_t setups = 0;
+    for (std::size_t n = 0; n < count; ++n) setups += raw_[n * kRawRecordSize] == kSetup;
+    survey_.setups.reserve(setups);
+    for (std::size_t n = 0; n < count; ++n) {
       const RawValues r = raw.Values(n);
       const std::size_t record = n + 1;
       switch (r.RecType) {
-        case kSetup: Setup(r, record); break;
+        case kSetup: {
+          Setup(r, record);
+          std::size_t shots = 0;
+          for (std::size_t m = n + 1; m < count && raw_[m * kRawRecordSize] != kSetup; ++m) {
+            shots += IsShotType(raw_[m * kRawRecordSize]);
+          }
+          survey_.setups.back().shots.reserve(shots);
+          break;
+        }
         case kBacksightDirection:
         case kBacksightDistance: Backsight(r, record); break;
         case kTraverseShot:
@@ -401,13 +422,21 @@ class JobCheck::Checker {
     const std::int64_t a = there_first ? to : from;
     const std::int64_t b = there_first ? from : to;
     (void)traverse;
+    const double distances = std::fabs(first.horizontal - second.horizontal);
+    const double seconds = std::fabs(first.zenith + second.zenith - 180.0) * 3600.0;
+    const double elevations = std::fabs(first.elevation_difference + second.elevation_difference);
+    // Most pairs agree: their names are written only for a pair that raises a finding.
+    if (distances <= options_.reciprocal_distance_tolerance &&
+        seconds <= options_.reciprocal_zenith_seconds &&
+        elevations <= options_.reciprocal_elevation_tolerance) {
+      return;
+    }
     const std::string pair = "reciprocal shots " + Num(a) + " to " + Num(b) + " (record " +
                              Num(first.record) + ") and " + Num(b) + " to " + Num(a) + " (record " +
                              Num(second.record) + ")";
     const std::vector<std::int64_t> points{a, b};
     const std::vector<std::size_t> records{first.record, second.record};
 
-    const double distances = std::fabs(first.horizontal - second.horizontal);
     if (distances > options_.reciprocal_distance_tolerance) {
       Raise(FindingKind::kReciprocalDistance, false,
             pair + ": horizontal distances " + FormatFixed(first.horizontal) + " and " +
@@ -415,7 +444,6 @@ class JobCheck::Checker {
                 " (tolerance " + FormatFixed(options_.reciprocal_distance_tolerance) + ")",
             points, records);
     }
-    const double seconds = std::fabs(first.zenith + second.zenith - 180.0) * 3600.0;
     if (seconds > options_.reciprocal_zenith_seconds) {
       Raise(FindingKind::kReciprocalZenith, false,
             pair + ": the zenith angles add up to 180 degrees " + Seconds(seconds) +
@@ -423,7 +451,6 @@ class JobCheck::Checker {
                 " seconds)",
             points, records);
     }
-    const double elevations = std::fabs(first.elevation_difference + second.elevation_difference);
     if (elevations > options_.reciprocal_elevation_tolerance) {
       Raise(FindingKind::kReciprocalElevation, false,
             pair + ": elevation differences " + Signed(first.elevation_difference) + " and " +

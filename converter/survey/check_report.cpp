@@ -54,7 +54,13 @@ void Conventions(ColumnWriter& w, const CheckReportInfo& info) {
 }  // namespace
 
 std::string FindingLine(const Finding& finding) {
-  return Num(finding.number) + ". " + (finding.information ? "(information) " : "") + finding.text;
+  constexpr std::string_view kInformation = "(information) ";
+  std::string line = Num(finding.number);
+  line.reserve(line.size() + 2 + kInformation.size() + finding.text.size());
+  line += ". ";
+  if (finding.information) line += kInformation;
+  line += finding.text;
+  return line;
 }
 
 void WriteCheckReport(OutputSink& out, const CheckReportInfo& info, const JobSurvey& survey) {
