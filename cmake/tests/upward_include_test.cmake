@@ -75,10 +75,11 @@ foreach(case ${cases})
   build_target(result output ${target})
   file(WRITE ${path} "${original}")
   # The include of a layer above is not found (the last case: the test support
-  # included from formats' tests reaches for the core in its turn).
+  # included from formats' tests reaches for the core in its turn), in the words of
+  # either compiler: gcc's "x.h: No such file or directory", clang's "'x.h' file not found".
   if(result EQUAL 0)
     string(APPEND failures "${file} including \"${header}\": ${target} still builds\n")
-  elseif(NOT output MATCHES "fatal error: [A-Za-z0-9_/]+\\.h: No such file or directory")
+  elseif(NOT output MATCHES "fatal error: ([A-Za-z0-9_/]+\\.h: No such file or directory|'[A-Za-z0-9_/]+\\.h' file not found)")
     string(APPEND failures "${file} including \"${header}\": ${target} fails for another reason:\n${output}\n")
   endif()
 endforeach()
