@@ -1,7 +1,10 @@
 cmake_policy(VERSION 3.25)
 # The release's zip file holds the folder POLNEX\ with exactly the files the setup
 # installs, byte for byte, and README.txt has CR LF line ends (Notepad shows it).
-#   cmake -DZIP=POLNEX-<version>-windows-x64.zip -DSTAGE_DIR=... -DWORK_DIR=... -P release_zip_test.cmake
+# README.txt is the users' README (README_USERS with CR LF): it names the window's
+# pages and the command line, and holds no build instructions and no image links.
+#   cmake -DZIP=POLNEX-<version>-windows-x64.zip -DSTAGE_DIR=... -DWORK_DIR=...
+#         -DREADME_USERS=README-users.txt -P release_zip_test.cmake
 set(problems "")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -34,6 +37,29 @@ execute_process(COMMAND grep -c -v "\r$" "${WORK_DIR}/POLNEX/README.txt" OUTPUT_
 if(NOT bare STREQUAL "0")
   string(APPEND problems "\n  README.txt has ${bare} lines without CR LF")
 endif()
+
+file(READ "${README_USERS}" users)
+string(REPLACE "\n" "\r\n" users "${users}")
+file(WRITE "${WORK_DIR}/README-users-crlf.txt" "${users}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/README-users-crlf.txt"
+  "${WORK_DIR}/POLNEX/README.txt" RESULT_VARIABLE differ)
+if(differ)
+  string(APPEND problems "\n  README.txt is not the users' README ${README_USERS} with CR LF")
+endif()
+file(READ "${WORK_DIR}/POLNEX/README.txt" readme)
+foreach(wanted "Download && Conversion" "Edit Features" "Help" "Job Check"
+    "polnex-convert --trv" "JOB.obs" "finding")
+  string(FIND "${readme}" "${wanted}" at)
+  if(at EQUAL -1)
+    string(APPEND problems "\n  README.txt does not mention \"${wanted}\"")
+  endif()
+endforeach()
+foreach(unwanted "![" "](" "make " "cmake" "ctest" "build/" "apt ")
+  string(FIND "${readme}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    string(APPEND problems "\n  README.txt holds \"${unwanted}\", meant for developers")
+  endif()
+endforeach()
 
 if(problems)
   message(FATAL_ERROR "${problems}")
