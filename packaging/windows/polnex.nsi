@@ -102,6 +102,73 @@ Var CommDirGiven     ; 1 when /COMMDIR= named it
   Abort
 !macroend
 
+; Where a silent setup says why it stopped, one line a reason (the wizard says it in a
+; message box instead).
+!define SILENT_LOG "$TEMP\POLNEX-setup.log"
+
+; The exit status of a setup that found POLNEX running and was not let go on.
+!define EXIT_POLNEX_RUNNING 3
+
+; $0 = 1 when the installed program $1 is in use: a running program's file cannot be
+; opened for writing. A file that is not there is not in use.
+Function IsFileInUse
+  StrCpy $0 0
+  ${IfNot} ${FileExists} $1
+    Return
+  ${EndIf}
+  ClearErrors
+  FileOpen $R7 $1 a
+  ${If} ${Errors}
+    StrCpy $0 1
+  ${Else}
+    FileClose $R7
+  ${EndIf}
+FunctionEnd
+
+; $0 = 1 while POLNEX runs: its main window (of any installation) is open, or the
+; installed polnex.exe or polnex-convert.exe is in use; else 0. $1 used.
+Function IsPolnexRunning
+  FindWindow $1 "PolnexForm1" ""
+  ${If} $1 != 0
+    StrCpy $0 1
+    Return
+  ${EndIf}
+  StrCpy $1 "$INSTDIR\polnex.exe"
+  Call IsFileInUse
+  ${If} $0 == 0
+    StrCpy $1 "$INSTDIR\polnex-convert.exe"
+    Call IsFileInUse
+  ${EndIf}
+FunctionEnd
+
+; Before any file is replaced: while POLNEX runs, the wizard asks to close it (Retry
+; looks again, Cancel stops); a silent setup stops at once, with exit status 3 and a
+; line in the log saying why. Either way nothing has been changed yet.
+Function WaitForPolnexClosed
+  ${Do}
+    Call IsPolnexRunning
+    ${If} $0 == 0
+      Return
+    ${EndIf}
+    ${IfNot} ${Silent}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "POLNEX is running, so its files in $\"$INSTDIR$\" cannot be replaced.$\r$\n$\r$\nClose every POLNEX window (and any polnex-convert still at work), then press Retry. Cancel stops the setup; nothing has been changed." IDRETRY again
+    ${EndIf}
+    DetailPrint "POLNEX is running (its window is open or $INSTDIR\polnex.exe is in use): setup stopped, nothing changed."
+    ${If} ${Silent}
+      ClearErrors
+      FileOpen $R7 "${SILENT_LOG}" a
+      ${IfNot} ${Errors}
+        FileSeek $R7 0 END
+        FileWrite $R7 "POLNEX ${POLNEX_VERSION} setup: POLNEX is running (its window is open or $\"$INSTDIR\polnex.exe$\" is in use), so nothing was installed; close it and run the setup again (exit status ${EXIT_POLNEX_RUNNING}).$\r$\n"
+        FileClose $R7
+      ${EndIf}
+    ${EndIf}
+    SetErrorLevel ${EXIT_POLNEX_RUNNING}
+    Quit
+    again:
+  ${Loop}
+FunctionEnd
+
 ; $0 = 1 when $1 is a full path (drive letter and backslash, or \\server\share),
 ; else 0 ($R8, $R9 used): a relative path would land wherever the setup happened to
 ; be started from.
@@ -211,6 +278,7 @@ Section "POLNEX (window and command-line converter)" SecMain
   ${If} $CommDir == ""
     Call DefaultCommDir
   ${EndIf}
+  Call WaitForPolnexClosed
 
   SetOutPath "$INSTDIR"
   File "/oname=polnex.exe" "${WINDOW_EXE}"

@@ -1,5 +1,7 @@
 // Starts the installed window as the Start menu would and closes it again:
-//   start-window.exe PROGRAM
+//   start-window.exe PROGRAM [--while COMMAND [ARGUMENT...]]
+// With --while, COMMAND runs (and is waited for) while the window is open, and its
+// exit status is printed on stdout as "while the window was open: exit status N".
 // Exit status 0 when PROGRAM showed its window, showed no message box (a dialog of
 // the class "#32770") from its start to its end, and ended with exit status 0
 // after WM_CLOSE; otherwise 1, with the reason on stderr. A message box there
@@ -15,6 +17,7 @@ constexpr DWORD kStartLimitMs = 20000;
 constexpr DWORD kSettleMs = 1500;
 constexpr DWORD kCloseLimitMs = 20000;
 constexpr DWORD kPollMs = 100;
+constexpr DWORD kCommandLimitMs = 60000;
 
 struct ProcessWindows {
   DWORD process_id = 0;
@@ -86,11 +89,51 @@ std::wstring ErrorText(DWORD code) {
   return result;
 }
 
+// Runs COMMAND (an argument with blanks quoted) and waits for it; its exit status, or -1 when it
+// could not be started or did not end in time.
+long RunWhileOpen(int argc, wchar_t** argv) {
+  std::wstring command_line;
+  for (int i = 0; i < argc; ++i) {
+    if (!command_line.empty()) command_line += L' ';
+    const std::wstring argument = argv[i];
+    // Quoted only where a blank needs it: the setup reads /S as it is and /D= unquoted.
+    if (argument.find(L' ') == std::wstring::npos || argument.rfind(L"/D=", 0) == 0) {
+      command_line += argument;
+    } else {
+      command_line += L"\"" + argument + L"\"";
+    }
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(argv[0], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    const DWORD code = GetLastError();
+    std::fwprintf(stderr, L"start-window: cannot start \"%ls\": error %lu: %ls\n", argv[0],
+                  static_cast<unsigned long>(code), ErrorText(code).c_str());
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  long result = -1;
+  if (WaitForSingleObject(process.hProcess, kCommandLimitMs) == WAIT_OBJECT_0) {
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    result = static_cast<long>(status);
+  } else {
+    std::fwprintf(stderr, L"start-window: \"%ls\" did not end within %lu s\n", argv[0],
+                  static_cast<unsigned long>(kCommandLimitMs / 1000));
+    TerminateProcess(process.hProcess, 99);
+  }
+  CloseHandle(process.hProcess);
+  return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fwprintf(stderr, L"usage: start-window.exe PROGRAM\n");
+  const bool run_while_open = argc >= 4 && std::wstring(argv[2]) == L"--while";
+  if (argc != 2 && !run_while_open) {
+    std::fwprintf(stderr, L"usage: start-window.exe PROGRAM [--while COMMAND [ARGUMENT...]]\n");
     return 2;
   }
   const std::wstring program = argv[1];
@@ -134,6 +177,13 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(kPollMs);
   }
   const std::wstring caption = TextOf(main);
+  if (run_while_open) {
+    const long status = RunWhileOpen(argc - 3, argv + 3);
+    std::fwprintf(stdout, L"start-window: while the window was open: exit status %ld\n", status);
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+      return Fail(process, L"the program ended while the command ran");
+    }
+  }
 
   // Down: WM_CLOSE ends the program, with no message box on the way.
   PostMessageW(main, WM_CLOSE, 0, 0);
