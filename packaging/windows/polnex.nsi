@@ -241,11 +241,33 @@ FunctionEnd
     Rename "$R7\${MODULE_KEPT_NAME}" $9
   ${EndIf}
 !macroend
+; Then the folders the setup made for the copy go, from the copy's folder up to the
+; outermost one it made (registered as TerminalFolderMade), each only while empty.
+!macro RemoveMadeFoldersBody
+  ReadRegStr $R6 HKCU "${UNINSTALL_KEY}" "TerminalFolderMade"
+  ${If} $R6 != ""
+    ${Do}
+      RMDir $R7
+      ${If} $R7 == $R6
+        ${Break}
+      ${EndIf}
+      StrCpy $R5 $R7
+      ${GetParent} $R5 $R7
+      ${If} $R7 == ""
+      ${OrIf} $R7 == $R5
+        ${Break}
+      ${EndIf}
+    ${Loop}
+    DeleteRegValue HKCU "${UNINSTALL_KEY}" "TerminalFolderMade"
+  ${EndIf}
+!macroend
 Function RemoveModuleCopy
   !insertmacro RemoveModuleCopyBody
+  !insertmacro RemoveMadeFoldersBody
 FunctionEnd
 Function un.RemoveModuleCopy
   !insertmacro RemoveModuleCopyBody
+  !insertmacro RemoveMadeFoldersBody
 FunctionEnd
 
 ; The entry under Add/Remove Programs, written when everything it names is in place.
@@ -379,6 +401,20 @@ Section "Terminal module for the communications program" SecTerminal
     ${If} ${Errors}
       !insertmacro FailWith "Cannot keep the earlier terminal module $\"$7$\" as ${MODULE_KEPT_NAME}."
     ${EndIf}
+  ${EndIf}
+  ; The folder is made only now that the module goes into it, and the outermost folder
+  ; made is registered, so that the uninstaller removes what it made once empty.
+  ${IfNot} ${FileExists} "$CommDir\*.*"
+    StrCpy $R5 $CommDir
+    ${Do}
+      ${GetParent} $R5 $R4
+      ${If} $R4 == ""
+      ${OrIf} ${FileExists} "$R4\*.*"
+        ${Break}
+      ${EndIf}
+      StrCpy $R5 $R4
+    ${Loop}
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "TerminalFolderMade" $R5
   ${EndIf}
   ClearErrors
   CreateDirectory $CommDir

@@ -1,7 +1,9 @@
 cmake_policy(VERSION 3.25)
 # The silent uninstallation: the programs, the terminal modules, the Start menu
 # entry, the variable and the uninstall entry go; polnex.ini and the user's own
-# files stay, and so does a variable that the user has since pointed elsewhere.
+# files stay, and so does a variable that the user has since pointed elsewhere. The
+# communications program's folder goes only when the setup made it and it is empty:
+# one that was there before stays with what it holds.
 # Arguments: setup_common.cmake.
 include(${CMAKE_CURRENT_LIST_DIR}/setup_common.cmake)
 
@@ -10,9 +12,11 @@ reg_value(programs "${shell_folders_key}" "Programs")
 unix_path(programs "${programs}")
 
 # case: label | what the variable names at uninstall time ("" = as the setup left it)
+#       | a file of the communications program in its folder before the setup ("" = no folder)
 set(cases
-  "as installed|"
-  "variable pointed elsewhere|Z:\\elsewhere\\POLNEX")
+  "as installed||"
+  "variable pointed elsewhere|Z:\\elsewhere\\POLNEX|"
+  "communications folder there before||PAVLUX.EXE")
 set(number 0)
 foreach(case ${cases})
   string(REPLACE "|" ";" fields "${case}")
@@ -22,10 +26,17 @@ foreach(case ${cases})
   if(count GREATER 1)
     list(GET fields 1 repointed)
   endif()
+  set(comm_file "")
+  if(count GREATER 2)
+    list(GET fields 2 comm_file)
+  endif()
   math(EXPR number "${number} + 1")
   set(folder "${WORK_DIR}/Vermessung Müller ${number}/POLNEX")
   file(MAKE_DIRECTORY "${WORK_DIR}/Vermessung Müller ${number}")
-  clear_comm_dir()
+  file(REMOVE_RECURSE "${WINE_PREFIX}/drive_c/pavlux")
+  if(comm_file)
+    file(WRITE "${default_comm_dir}/${comm_file}" "the communications program")
+  endif()
 
   run_setup(status "${folder}")
   if(NOT status EQUAL 0)
@@ -60,6 +71,11 @@ foreach(case ${cases})
   endif()
   if(EXISTS "${default_comm_dir}/ansiterm.trm")
     problem("${label}: the terminal module is still in c:\\pavlux\\wpavlux")
+  endif()
+  if(comm_file AND NOT EXISTS "${default_comm_dir}/${comm_file}")
+    problem("${label}: c:\\pavlux\\wpavlux\\${comm_file}, there before the setup, is gone")
+  elseif(NOT comm_file AND EXISTS "${WINE_PREFIX}/drive_c/pavlux")
+    problem("${label}: c:\\pavlux, made by the setup for the module, is still there")
   endif()
   if(EXISTS "${programs}/POLNEX.lnk")
     problem("${label}: the Start menu entry is still there")
