@@ -62,12 +62,24 @@ Var CommDirGiven     ; 1 when /COMMDIR= named it
 
 !define MUI_ICON "${POLNEX_ICON}"
 !define MUI_UNICON "${POLNEX_ICON}"
+; The pictures of the welcome, finish and header areas, drawn from the icon by the build.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BMP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_BMP}"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${HEADER_BMP}"
+!define MUI_HEADERIMAGE_UNBITMAP "${HEADER_BMP}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
 !define MUI_WELCOMEPAGE_TITLE "POLNEX ${POLNEX_VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "This installs POLNEX ${POLNEX_VERSION}, which converts the data collector's job files into OBS and TRV files, for you alone: no administrator rights are needed.$\r$\n$\r$\nThe setup sets the variable KYNE_POLNEX_DIR to the installation folder, writes the settings file polnex.ini there unless one is there already, adds POLNEX to the Start menu and can copy the terminal module into the communications program's folder."
 !insertmacro MUI_PAGE_WELCOME
+; Install stays pressable for any folder: leaving the page says what is wrong with it
+; (a drive that does not exist, a folder that is not a full path, too little space)
+; instead of a silently greyed button.
+!define MUI_DIRECTORYPAGE_VERIFYONLEAVE
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE InstDirPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 
@@ -477,6 +489,30 @@ Function .onVerifyInstDir
   ${If} $0 != 1
     Abort
   ${EndIf}
+FunctionEnd
+
+Function InstDirPageLeave
+  GetInstDirError $0
+  ${If} $0 == 0
+    Return
+  ${EndIf}
+  ${If} $0 == 2
+    MessageBox MB_OK|MB_ICONEXCLAMATION "There is not enough free space for POLNEX on the drive of $\"$INSTDIR$\". Choose a folder on another drive, or make room." /SD IDOK
+    Abort
+  ${EndIf}
+  StrCpy $1 $INSTDIR
+  Call IsFullPath
+  ${If} $0 != 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The installation folder must be a full path, with its drive (for example C:\POLNEX), not $\"$INSTDIR$\"." /SD IDOK
+    Abort
+  ${EndIf}
+  ${GetRoot} $INSTDIR $1
+  ${IfNot} ${FileExists} "$1\*.*"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The drive $1 does not exist on this computer, so POLNEX cannot be installed into $\"$INSTDIR$\". Choose a folder on a drive that is there (for example C:)." /SD IDOK
+    Abort
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONEXCLAMATION "POLNEX cannot be installed into $\"$INSTDIR$\". Choose another folder." /SD IDOK
+  Abort
 FunctionEnd
 
 ; The folder page of the communications program shows only when its module is to be
