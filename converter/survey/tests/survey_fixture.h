@@ -10,32 +10,17 @@
 #include <vector>
 
 #include "core/conversion.h"
-#include "jobtool/job_description.h"
 #include "survey/check_job.h"
 #include "survey/check_report.h"
+#include "testing/converted_in_memory.h"
 
 namespace polnex::testing {
 
 inline JobSurvey SurveyOf(std::string_view description, const CheckOptions& check = {},
                           const std::optional<std::string>& pf = std::nullopt,
                           const RunOptions& options = {}) {
-  const jobtool::JobFiles files = jobtool::BuildJob(description);
-  JobBytes job;
-  job.base_name = "JOB";
-  job.raw = files.hvd;
-  if (files.has_ctx) job.point_names = std::span<const std::uint8_t>(files.ctx);
-  job.point_names_name = "JOB.CTX";
-  if (files.has_rtx) job.notes = std::span<const std::uint8_t>(files.rtx);
-  if (pf) {
-    job.point_features = std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(pf->data()), pf->size());
-  }
-  StringSink obs, trv, built;
-  NoProgress progress;
-  const FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
-  const ConversionResult converted =
-      Convert(job, options, clock, progress, JobSinks{obs, &trv, &built});
-  return CheckJob(files.hvd, converted, options, check);
+  const ConvertedInMemory converted = ConvertInMemory(description, options, pf);
+  return CheckJob(converted.files.hvd, converted.result, options, check);
 }
 
 // The findings as the lists show them ("1. ...").
