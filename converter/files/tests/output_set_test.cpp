@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #endif
 
 #include <filesystem>
@@ -334,8 +336,17 @@ TEST_F(OutputSetTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
 #else
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as two other users";
   constexpr uid_t kPlanter = 42420, kVictim = 42421;
-  fs::permissions(dir_, fs::perms(0755));
-  const fs::path shared = dir_ / "shared", own = dir_ / "own";
+  // The two users must reach the folders: the build's scratch folder may sit below one
+  // closed to others (a clone in a private temporary folder), so these live in /tmp.
+  char base_name[] = "/tmp/polnex-shared-links-XXXXXX";
+  ASSERT_NE(mkdtemp(base_name), nullptr);
+  const fs::path base = base_name;
+  struct RemoveBase {
+    fs::path path;
+    ~RemoveBase() { fs::remove_all(path); }
+  } remove_base{base};
+  fs::permissions(base, fs::perms(0755));
+  const fs::path shared = base / "shared", own = base / "own";
   fs::create_directories(shared);
   fs::create_directories(own);
   fs::permissions(shared, fs::perms(01777));
