@@ -18,12 +18,7 @@ namespace polnex {
 
 namespace {
 
-std::string Quoted(std::string_view name) {
-  std::string text;
-  text.reserve(name.size() + 2);
-  text.append(1, '"').append(name).append(1, '"');
-  return text;
-}
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 // The way back to the data collector's descriptions, for the point-feature file's
 // warnings.

@@ -36,14 +36,9 @@ std::string Degrees(double degrees) { return FixedDecimals(degrees, 4); }
 
 std::string Precision(double n) {
   if (!std::isfinite(n) || n >= 1e15) return "1:infinity";
-  // Appended, not inserted: the digits in threes from the right, commas between.
-  const std::string digits = std::to_string(static_cast<std::int64_t>(std::floor(n)));
-  std::string text = "1:";
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
+  std::string digits = std::to_string(static_cast<std::int64_t>(std::floor(n)));
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return "1:" + digits;
 }
 
 std::string NumberList(std::span<const std::int64_t> points) {
