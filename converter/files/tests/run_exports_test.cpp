@@ -145,20 +145,8 @@ TEST_F(ExportRun, TheExampleJobsExportsStandBesideItsUnchangedOutputs) {
 // and "EP" where the crew meant "-EP" (a chain without end).
 TEST_F(ExportRun, TheJobWithFourMistakesExportsValidFiles) {
   if (const auto missing = testing::LandXmlReadersMissing()) GTEST_SKIP() << *missing;
-  std::string description = testing::ReadText(kSource / "examples/SR12-A.job.txt");
-  const std::pair<std::string, std::string> mistakes[] = {
-      {"setup     3    ht 5.10", "setup     33   ht 5.10"},
-      {"sd 263.5162", "sd 263.9062"},
-      {"point 1014 \"-EP\"", "point 1014 \"EP\""},
-      {"sideshot  1015",
-       "sideshot  1012 ht 5.00 hz 150.0000 za 90.0000 sd 70.0000\nsideshot  1015"},
-  };
-  for (const auto& [right, wrong] : mistakes) {
-    const std::size_t at = description.find(right);
-    ASSERT_NE(at, std::string::npos) << right;
-    description.replace(at, right.size(), wrong);
-  }
-  const Job job = MakeJob("SR12-A", description);
+  const Job job =
+      MakeJob("SR12-A", testing::ReadText(kSource / "examples/SR12-A-mistakes.job.txt"));
   const RunResult result = Run(job, kAllExports);
   ASSERT_TRUE(result.survey);
   EXPECT_EQ(result.survey->frames.size(), 2u);

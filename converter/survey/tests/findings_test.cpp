@@ -164,7 +164,7 @@ TEST(Findings, TolerancesAreTheUsersToSet) {
 }
 
 TEST(Findings, TheFourMistakeJobRaisesTheSetupTheTwoPointsAndTheOpenChain) {
-  std::ifstream in(POLNEX_SOURCE_DIR "/converter/survey/tests/jobs/four-mistakes.job.txt");
+  std::ifstream in(POLNEX_SOURCE_DIR "/examples/SR12-A-mistakes.job.txt");
   std::ostringstream text;
   text << in.rdbuf();
   RunOptions run;
@@ -176,7 +176,7 @@ TEST(Findings, TheFourMistakeJobRaisesTheSetupTheTwoPointsAndTheOpenChain) {
                 "starts frame 2",
                 "2. (information) backsight from 33 to 1 (record 25) cannot be checked: point 1 "
                 "lies in frame 1, the setup in frame 2",
-                "3. point 1012 observed twice, 3.24 apart (records 29 and 34), more than the "
+                "3. point 1012 observed twice, 3.06 apart (records 29 and 30), more than the "
                 "tolerance of 0.10",
                 "4. (information) chain EP-A has no end marker (\"-EP\"): it runs to its last "
                 "point 1014",
