@@ -26,7 +26,18 @@ WindowArguments ParseWindowArguments(const std::vector<std::string>& arguments) 
 }
 
 std::string WindowUsage() {
-  return "Usage: polnex [FILE.hvd]\n"
+#ifdef _WIN32
+  // Shown in a message box: the window program has no console.
+  constexpr const char* kProgram = "polnex.exe";
+  constexpr const char* kConverter = "polnex-convert.exe";
+  constexpr const char* kFolder = " (the setup sets it)";
+#else
+  constexpr const char* kProgram = "polnex";
+  constexpr const char* kConverter = "polnex-convert";
+  constexpr const char* kFolder = "";
+#endif
+  return std::string("Usage: ") + kProgram +
+         " [FILE.hvd]\n"
          "Opens the POLNEX window, in which a job of the data collector is chosen,\n"
          "downloaded, converted into OBS and TRV files and its point features edited.\n"
          "With FILE.hvd the window opens with that job chosen.\n"
@@ -34,8 +45,8 @@ std::string WindowUsage() {
          "  --help     this text\n"
          "  --version  the version\n"
          "\n"
-         "The installation folder is named by KYNE_POLNEX_DIR; polnex-convert converts\n"
-         "on the command line.\n";
+         "The installation folder is named by KYNE_POLNEX_DIR" +
+         kFolder + "; " + kConverter + " converts\non the command line.\n";
 }
 
 }  // namespace polnex::shell

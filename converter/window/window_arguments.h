@@ -1,7 +1,8 @@
 #pragma once
-// The window program's command line: `polnex [FILE]` opens the job FILE (the menu
-// entry's "Open with" hands the file over so), `--help` and `--version` answer on the
-// terminal without opening the window.
+// The window program's command line, the same on Linux and Windows: `polnex [FILE]`
+// opens the job FILE (the menu entry's and Explorer's "Open with" hand the file over
+// so), `--help` and `--version` answer without opening the window: on the terminal,
+// or in a message box on Windows, where the window program has no console.
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ struct WindowArguments {
 // have been taken out by the toolkit before.
 WindowArguments ParseWindowArguments(const std::vector<std::string>& arguments);
 
-// The text of --help.
+// The text of --help, naming the programs as the system calls them.
 std::string WindowUsage();
 
 }  // namespace polnex::shell

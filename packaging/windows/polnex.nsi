@@ -37,6 +37,9 @@ AllowSkipFiles off
 ; Where a module that was in the communications program's folder before this setup
 ; put its own there is kept, so that the uninstaller can put it back.
 !define MODULE_KEPT_NAME "ansiterm.trm.before-POLNEX"
+; The file type of the raw observation files, under which the window opens them.
+!define JOB_PROGID "POLNEX.Job"
+!define CLASSES "Software\Classes"
 
 Name "POLNEX ${POLNEX_VERSION}"
 Caption "POLNEX ${POLNEX_VERSION} Setup"
@@ -89,6 +92,9 @@ Var CommDirGiven     ; 1 when /COMMDIR= named it
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Communications program's folder"
 !define MUI_DIRECTORYPAGE_VARIABLE $CommDir
 !define MUI_PAGE_CUSTOMFUNCTION_PRE CommDirPagePre
+; Next stays pressable too, and leaving the page explains a folder it cannot take.
+!define MUI_DIRECTORYPAGE_VERIFYONLEAVE
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CommDirPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 
 !insertmacro MUI_PAGE_INSTFILES
@@ -114,16 +120,23 @@ Var CommDirGiven     ; 1 when /COMMDIR= named it
   Abort
 !macroend
 
-; Where a silent setup says why it stopped, one line a reason (the wizard says it in a
-; message box instead).
+; Where a silent setup or uninstallation says why it stopped, one line a reason (the
+; wizard says it in a message box instead).
 !define SILENT_LOG "$TEMP\POLNEX-setup.log"
 
-; The exit status of a setup that found POLNEX running and was not let go on.
+; The exit status of a setup or an uninstallation that found POLNEX running and was
+; not let go on.
 !define EXIT_POLNEX_RUNNING 3
 
+; The check for a running POLNEX, once for the setup and once for the uninstaller
+; (whose functions carry the prefix "un."): PROGRAM is the one that stops ("setup",
+; "uninstaller"), WHAT its work ("setup", "uninstallation"), DONE what did not happen
+; ("installed", "removed"), VERB what would have happened to the files ("replaced",
+; "removed").
+!macro PolnexRunningCheck un PROGRAM WHAT DONE VERB
 ; $0 = 1 when the installed program $1 is in use: a running program's file cannot be
 ; opened for writing. A file that is not there is not in use.
-Function IsFileInUse
+Function ${un}IsFileInUse
   StrCpy $0 0
   ${IfNot} ${FileExists} $1
     Return
@@ -139,39 +152,39 @@ FunctionEnd
 
 ; $0 = 1 while POLNEX runs: its main window (of any installation) is open, or the
 ; installed polnex.exe or polnex-convert.exe is in use; else 0. $1 used.
-Function IsPolnexRunning
+Function ${un}IsPolnexRunning
   FindWindow $1 "PolnexForm1" ""
   ${If} $1 != 0
     StrCpy $0 1
     Return
   ${EndIf}
   StrCpy $1 "$INSTDIR\polnex.exe"
-  Call IsFileInUse
+  Call ${un}IsFileInUse
   ${If} $0 == 0
     StrCpy $1 "$INSTDIR\polnex-convert.exe"
-    Call IsFileInUse
+    Call ${un}IsFileInUse
   ${EndIf}
 FunctionEnd
 
-; Before any file is replaced: while POLNEX runs, the wizard asks to close it (Retry
-; looks again, Cancel stops); a silent setup stops at once, with exit status 3 and a
+; Before any file is touched: while POLNEX runs, the wizard asks to close it (Retry
+; looks again, Cancel stops); a silent run stops at once, with exit status 3 and a
 ; line in the log saying why. Either way nothing has been changed yet.
-Function WaitForPolnexClosed
+Function ${un}WaitForPolnexClosed
   ${Do}
-    Call IsPolnexRunning
+    Call ${un}IsPolnexRunning
     ${If} $0 == 0
       Return
     ${EndIf}
     ${IfNot} ${Silent}
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "POLNEX is running, so its files in $\"$INSTDIR$\" cannot be replaced.$\r$\n$\r$\nClose every POLNEX window (and any polnex-convert still at work), then press Retry. Cancel stops the setup; nothing has been changed." IDRETRY again
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "POLNEX is running, so its files in $\"$INSTDIR$\" cannot be ${VERB}.$\r$\n$\r$\nClose every POLNEX window (and any polnex-convert still at work), then press Retry. Cancel stops the ${WHAT}; nothing has been changed." IDRETRY again
     ${EndIf}
-    DetailPrint "POLNEX is running (its window is open or $INSTDIR\polnex.exe is in use): setup stopped, nothing changed."
+    DetailPrint "POLNEX is running (its window is open or $INSTDIR\polnex.exe is in use): ${WHAT} stopped, nothing changed."
     ${If} ${Silent}
       ClearErrors
       FileOpen $R7 "${SILENT_LOG}" a
       ${IfNot} ${Errors}
         FileSeek $R7 0 END
-        FileWrite $R7 "POLNEX ${POLNEX_VERSION} setup: POLNEX is running (its window is open or $\"$INSTDIR\polnex.exe$\" is in use), so nothing was installed; close it and run the setup again (exit status ${EXIT_POLNEX_RUNNING}).$\r$\n"
+        FileWrite $R7 "POLNEX ${POLNEX_VERSION} ${PROGRAM}: POLNEX is running (its window is open or $\"$INSTDIR\polnex.exe$\" is in use), so nothing was ${DONE}; close it and run the ${PROGRAM} again (exit status ${EXIT_POLNEX_RUNNING}).$\r$\n"
         FileClose $R7
       ${EndIf}
     ${EndIf}
@@ -180,6 +193,9 @@ Function WaitForPolnexClosed
     again:
   ${Loop}
 FunctionEnd
+!macroend
+!insertmacro PolnexRunningCheck "" "setup" "setup" "installed" "replaced"
+!insertmacro PolnexRunningCheck "un." "uninstaller" "uninstallation" "removed" "removed"
 
 ; $0 = 1 when $1 is a full path (drive letter and backslash, or \\server\share),
 ; else 0 ($R8, $R9 used): a relative path would land wherever the setup happened to
@@ -354,7 +370,31 @@ Section "POLNEX (window and command-line converter)" SecMain
   ; Registered before the terminal module is copied, so that a communications folder
   ; the user may not write leaves POLNEX installed and uninstallable.
   Call RegisterUninstaller
+  Call RegisterJobFiles
 SectionEnd
+
+; The raw observation files (.hvd) open in the window: "Open with" offers POLNEX, and
+; a double-click opens it when no other program has claimed the type before.
+Function RegisterJobFiles
+  ; Read first: a missing value sets the error flag.
+  ReadRegStr $0 HKCR ".hvd" ""
+  ClearErrors
+  WriteRegStr HKCU "${CLASSES}\${JOB_PROGID}" "" "Raw observation file"
+  WriteRegStr HKCU "${CLASSES}\${JOB_PROGID}\DefaultIcon" "" "$INSTDIR\polnex.exe,0"
+  WriteRegStr HKCU "${CLASSES}\${JOB_PROGID}\shell\open\command" "" '"$INSTDIR\polnex.exe" "%1"'
+  WriteRegStr HKCU "${CLASSES}\.hvd\OpenWithProgids" "${JOB_PROGID}" ""
+  WriteRegStr HKCU "${CLASSES}\Applications\polnex.exe" "FriendlyAppName" "POLNEX"
+  WriteRegStr HKCU "${CLASSES}\Applications\polnex.exe\SupportedTypes" ".hvd" ""
+  WriteRegStr HKCU "${CLASSES}\Applications\polnex.exe\shell\open\command" "" '"$INSTDIR\polnex.exe" "%1"'
+  ${If} $0 == ""
+    WriteRegStr HKCU "${CLASSES}\.hvd" "" "${JOB_PROGID}"
+  ${EndIf}
+  ${If} ${Errors}
+    !insertmacro FailWith "Cannot register POLNEX for the raw observation files .hvd (HKEY_CURRENT_USER\${CLASSES})."
+  ${EndIf}
+  ; Explorer reads the file types again.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+FunctionEnd
 
 ; polnex.ini, three lines with CR LF: the project folder the file dialog starts in
 ; (the user's documents), the communications program's folder and the name of its
@@ -491,28 +531,60 @@ Function .onVerifyInstDir
   ${EndIf}
 FunctionEnd
 
-Function InstDirPageLeave
-  GetInstDirError $0
+; Says what is wrong with the folder $1 chosen on a folder page, whose verification
+; (GetInstDirError) gave $0, and sets $0 to 1 when it did (the page then stays), else
+; 0. $2 is what goes into the folder ("POLNEX", "the terminal module"), $3 how
+; ("installed", "copied"), $4 the folder's name for the user and $5 an example of a
+; full path. $R8, $R9 used.
+Function ExplainFolderError
   ${If} $0 == 0
     Return
   ${EndIf}
   ${If} $0 == 2
-    MessageBox MB_OK|MB_ICONEXCLAMATION "There is not enough free space for POLNEX on the drive of $\"$INSTDIR$\". Choose a folder on another drive, or make room." /SD IDOK
-    Abort
+    MessageBox MB_OK|MB_ICONEXCLAMATION "There is not enough free space for $2 on the drive of $\"$1$\". Choose a folder on another drive, or make room." /SD IDOK
+    StrCpy $0 1
+    Return
   ${EndIf}
-  StrCpy $1 $INSTDIR
   Call IsFullPath
   ${If} $0 != 1
-    MessageBox MB_OK|MB_ICONEXCLAMATION "The installation folder must be a full path, with its drive (for example C:\POLNEX), not $\"$INSTDIR$\"." /SD IDOK
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$4 must be a full path, with its drive (for example $5), not $\"$1$\"." /SD IDOK
+    StrCpy $0 1
+    Return
+  ${EndIf}
+  ${GetRoot} $1 $R9
+  ${IfNot} ${FileExists} "$R9\*.*"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The drive $R9 does not exist on this computer, so $2 cannot be $3 into $\"$1$\". Choose a folder on a drive that is there (for example C:)." /SD IDOK
+    StrCpy $0 1
+    Return
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONEXCLAMATION "$4 $\"$1$\" cannot take $2. Choose another folder." /SD IDOK
+  StrCpy $0 1
+FunctionEnd
+
+Function InstDirPageLeave
+  GetInstDirError $0
+  StrCpy $1 $INSTDIR
+  StrCpy $2 "POLNEX"
+  StrCpy $3 "installed"
+  StrCpy $4 "The installation folder"
+  StrCpy $5 "C:\POLNEX"
+  Call ExplainFolderError
+  ${If} $0 == 1
     Abort
   ${EndIf}
-  ${GetRoot} $INSTDIR $1
-  ${IfNot} ${FileExists} "$1\*.*"
-    MessageBox MB_OK|MB_ICONEXCLAMATION "The drive $1 does not exist on this computer, so POLNEX cannot be installed into $\"$INSTDIR$\". Choose a folder on a drive that is there (for example C:)." /SD IDOK
+FunctionEnd
+
+Function CommDirPageLeave
+  GetInstDirError $0
+  StrCpy $1 $CommDir
+  StrCpy $2 "the terminal module"
+  StrCpy $3 "copied"
+  StrCpy $4 "The communications program's folder"
+  StrCpy $5 "c:\pavlux\wpavlux"
+  Call ExplainFolderError
+  ${If} $0 == 1
     Abort
   ${EndIf}
-  MessageBox MB_OK|MB_ICONEXCLAMATION "POLNEX cannot be installed into $\"$INSTDIR$\". Choose another folder." /SD IDOK
-  Abort
 FunctionEnd
 
 ; The folder page of the communications program shows only when its module is to be
@@ -530,6 +602,7 @@ FunctionEnd
 ; made: the installation folder goes only when nothing else is left in it.
 Section "Uninstall"
   SetShellVarContext current
+  Call un.WaitForPolnexClosed
   Delete "$INSTDIR\polnex.exe"
   Delete "$INSTDIR\polnex-convert.exe"
   Delete "$INSTDIR\README.txt"
@@ -539,6 +612,19 @@ Section "Uninstall"
   RMDir "$INSTDIR\terminal\32-bit"
   RMDir "$INSTDIR\terminal"
   Delete "$SMPROGRAMS\POLNEX.lnk"
+
+  ; The file type goes; .hvd itself only where this setup made it POLNEX's and nothing
+  ; else is registered under it.
+  DeleteRegKey HKCU "${CLASSES}\${JOB_PROGID}"
+  DeleteRegKey HKCU "${CLASSES}\Applications\polnex.exe"
+  DeleteRegValue HKCU "${CLASSES}\.hvd\OpenWithProgids" "${JOB_PROGID}"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.hvd\OpenWithProgids"
+  ReadRegStr $0 HKCU "${CLASSES}\.hvd" ""
+  ${If} $0 == "${JOB_PROGID}"
+    DeleteRegValue HKCU "${CLASSES}\.hvd" ""
+  ${EndIf}
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.hvd"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
   ReadRegStr $9 HKCU "${UNINSTALL_KEY}" "TerminalModule"
   ${If} $9 != ""

@@ -1,5 +1,6 @@
 // Prints one value of the current user's registry, for the setup's tests:
-//   reg-value.exe SUBKEY NAME
+//   reg-value.exe SUBKEY [NAME]
+// Without NAME (or with an empty one) the key's default value.
 // A text value is written as UTF-8 (so that folder names outside ASCII reach the
 // test as they are), a DWORD in decimal, each without a line end. Exit status 1
 // when the key or the value is missing, 2 on a wrong call.
@@ -29,19 +30,20 @@ std::string Utf8(const std::wstring& text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    WriteOut("usage: reg-value.exe SUBKEY NAME\n");
+  if (argc != 2 && argc != 3) {
+    WriteOut("usage: reg-value.exe SUBKEY [NAME]\n");
     return 2;
   }
+  const wchar_t* name = argc == 3 ? argv[2] : nullptr;
   DWORD type = 0;
   DWORD size = 0;
   const DWORD flags = RRF_RT_ANY | RRF_NOEXPAND;
-  if (RegGetValueW(HKEY_CURRENT_USER, argv[1], argv[2], flags, &type, nullptr, &size) !=
+  if (RegGetValueW(HKEY_CURRENT_USER, argv[1], name, flags, &type, nullptr, &size) !=
       ERROR_SUCCESS) {
     return 1;
   }
   std::vector<BYTE> data(size + sizeof(wchar_t));
-  if (RegGetValueW(HKEY_CURRENT_USER, argv[1], argv[2], flags, &type, data.data(), &size) !=
+  if (RegGetValueW(HKEY_CURRENT_USER, argv[1], name, flags, &type, data.data(), &size) !=
       ERROR_SUCCESS) {
     return 1;
   }

@@ -68,7 +68,8 @@ function(file_holds out file text)
   endif()
 endfunction()
 
-# The value NAME of HKEY_CURRENT_USER\KEY, or "<missing>".
+# The value NAME of HKEY_CURRENT_USER\KEY (its default value for an empty NAME), or
+# "<missing>".
 function(reg_value out key name)
   wine(status ${REG_VALUE} "${key}" "${name}")
   if(status EQUAL 0)

@@ -84,6 +84,27 @@ if(NOT size MATCHES "^[0-9]+$" OR size LESS 1000)
   problem("uninstall entry: EstimatedSize is ${size}, not the installed kilobytes")
 endif()
 
+# The raw observation files open in the window: its file type, "Open with" and, with
+# no other program registered for .hvd in the prefix, the double-click.
+set(open_command "\"${win_folder}\\polnex.exe\" \"%1\"")
+set(expected_types
+  "Software\\Classes\\.hvd||POLNEX.Job"
+  "Software\\Classes\\.hvd\\OpenWithProgids|POLNEX.Job|"
+  "Software\\Classes\\POLNEX.Job\\shell\\open\\command||${open_command}"
+  "Software\\Classes\\POLNEX.Job\\DefaultIcon||${win_folder}\\polnex.exe,0"
+  "Software\\Classes\\Applications\\polnex.exe\\shell\\open\\command||${open_command}"
+  "Software\\Classes\\Applications\\polnex.exe\\SupportedTypes|.hvd|")
+foreach(entry ${expected_types})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 key)
+  list(GET fields 1 name)
+  list(GET fields 2 want)
+  reg_value(value "${key}" "${name}")
+  if(NOT value STREQUAL want)
+    problem("file type: HKCU\\${key} [${name}] is [${value}], not [${want}]")
+  endif()
+endforeach()
+
 # The example job in a project folder of the same kind of name: the installed
 # converter against the Linux one, with the clock fixed.
 get_filename_component(job ${EXAMPLE_STEM} NAME)
@@ -134,6 +155,13 @@ run_uninstall(status "${folder}")
 if(NOT status EQUAL 0)
   problem("the uninstaller ended with exit status ${status}")
 endif()
+foreach(key "Software\\Classes\\POLNEX.Job\\shell\\open\\command"
+    "Software\\Classes\\Applications\\polnex.exe\\shell\\open\\command" "Software\\Classes\\.hvd")
+  reg_value(value "${key}" "")
+  if(NOT value STREQUAL "<missing>")
+    problem("after the uninstaller: HKCU\\${key} is still [${value}]")
+  endif()
+endforeach()
 
 # Without /D= (and no earlier installation) the setup goes to the user's own
 # programs folder, %LOCALAPPDATA%\Programs\POLNEX.

@@ -1,7 +1,8 @@
 cmake_policy(VERSION 3.25)
 # A setup run while POLNEX is open replaces nothing: a silent one ends with exit
 # status 3 and says why in %TEMP%\POLNEX-setup.log; once the window is closed the
-# same setup installs.
+# same setup installs. The uninstaller alike: while the window is open it removes
+# nothing, ends with exit status 3 and says why in the same log; closed, it removes.
 # Arguments: setup_common.cmake.
 include(${CMAKE_CURRENT_LIST_DIR}/setup_common.cmake)
 
@@ -54,8 +55,41 @@ if(NOT status EQUAL 0)
 endif()
 check_installed_files("${folder}")
 
+# The uninstaller while the window is open, as run_uninstall runs it (a copy told
+# the folder with _?=).
+file(REMOVE ${logs})
+set(copy "${WORK_DIR}/uninstall-copy.exe")
+file(COPY_FILE "${folder}/uninstall.exe" "${copy}")
+windows_path(win_copy "${copy}")
+unquoted_last(target "_?=" "${folder}")
+wine(window_status ${START_WINDOW} "${win_folder}\\polnex.exe" --while "${win_copy}" /S ${target})
+file(REMOVE "${copy}")
+if(NOT window_status EQUAL 0)
+  problem("the installed window, during the uninstaller: ${wine_err}${wine_out}")
+endif()
+if(NOT wine_out MATCHES "while the window was open: exit status 3")
+  problem("the uninstaller run while POLNEX was open did not end with exit status 3: ${wine_out}${wine_err}")
+endif()
+check_installed_files("${folder}")
+reg_value(entry "${uninstall_key}" "DisplayName")
+if(NOT entry STREQUAL "POLNEX ${VERSION}")
+  problem("the uninstaller run while POLNEX was open removed the uninstall entry: [${entry}]")
+endif()
+file(GLOB_RECURSE logs "${WINE_PREFIX}/drive_c/users/*/POLNEX-setup.log")
+set(log "")
+if(logs)
+  list(GET logs 0 log_file)
+  file(READ "${log_file}" log)
+endif()
+if(NOT log MATCHES "uninstaller: POLNEX is running .*polnex\\.exe.* nothing was removed; close it and run the uninstaller again \\(exit status 3\\)")
+  problem("%TEMP%\\POLNEX-setup.log does not say that the uninstaller found POLNEX running: [${log}]")
+endif()
+
 run_uninstall(status "${folder}")
 if(NOT status EQUAL 0)
   problem("the uninstaller ended with exit status ${status}")
+endif()
+if(EXISTS "${folder}/polnex.exe")
+  problem("the uninstaller after the window was closed left polnex.exe")
 endif()
 finish()

@@ -1,7 +1,9 @@
 // The "Edit Features" page of the Qt window without a display: the grid with its
 // headings and spare row, choosing, typing, Shift-blanking, "Done", sorting by a
 // heading, the find dialog and the refusal before a job is chosen; the keyboard in
-// and out of the grid, Ctrl+F, and long texts with their tooltips.
+// and out of the grid, Ctrl+F, Enter for "Done", long texts with their tooltips, the
+// boxes' captions, the columns in a larger window, the Replace dialog beside the row
+// it found, and the question about unsaved edits on every way off the page.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -10,12 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -28,8 +34,10 @@
 using polnex::FeatureEditor;
 using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
+using polnex::shell::testing::AnswerQuestion;
 using polnex::shell::testing::ChooseJobFile;
 using polnex::shell::testing::CopyExampleJob;
+using polnex::shell::testing::DialogGuard;
 using polnex::shell::testing::QtPath;
 using polnex::shell::testing::ReadBytes;
 using polnex::shell::testing::ScratchDir;
@@ -44,6 +52,7 @@ class FeaturePageTest : public QObject {
   const ScratchDir install_{"qt_feature_page_install"};
   const ScratchDir jobs_{"qt_feature_page_jobs"};
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<DialogGuard> guard_;
 
   QTableWidget* Table() const { return window_->Features()->Table(); }
   QLineEdit* Box(ControlId id) const { return static_cast<QLineEdit*>(window_->Widget(id)); }
@@ -81,12 +90,18 @@ class FeaturePageTest : public QObject {
   void init() {
     WriteBytes(QtPath(install_, "polnex.ini"), "/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
     QFile::remove(PfPath());
+    QFile::remove(QtPath(jobs_, "SR12-B.pf"));
     CopyExampleJob(QtPath(jobs_));
+    guard_ = std::make_unique<DialogGuard>();
     window_ = StartWindow(install_.Dir());
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
 
-  void cleanup() { window_.reset(); }
+  void cleanup() {
+    window_.reset();
+    QVERIFY2(guard_->Unanswered().isEmpty(),
+             qPrintable("a dialog nobody answered: " + guard_->Unanswered().join(" | ")));
+  }
 
   void beforeAJobIsChosenTheMessageShowsAndThePageStays() {
     QString text, title;
@@ -345,6 +360,165 @@ class FeaturePageTest : public QObject {
     dialog->FindNextButton()->click();
     QCOMPARE(dialog->Status()->text(), QStringLiteral("Not found."));
     dialog->hide();
+  }
+
+  void enterInABoxOfThePagePressesDone() {
+    ChooseExampleJob();
+    ClickTab(1);
+    const int row = TableRowOf(QStringLiteral("1005 "));
+    ClickRow(row);
+    Box(ControlId::GridText1)->setFocus();
+    Box(ControlId::GridText1)->selectAll();
+    QTest::keyClicks(Box(ControlId::GridText1), "STUMP");
+    QTest::keyClick(Box(ControlId::GridText1), Qt::Key_Return);
+    QVERIFY(window_->Widget(ControlId::Frame2)->isVisible());
+    QVERIFY(ReadPf().contains("1005 ,STUMP,OAK\r\n"));
+  }
+
+  void theBoxesHaveCaptionsWithTheirAccessKeys() {
+    ChooseExampleJob();
+    ClickTab(1);
+    const std::pair<ControlId, ControlId> captions[] = {
+        {ControlId::GridTextLabel1, ControlId::GridText1},
+        {ControlId::ComTextLabel1, ControlId::ComText1}};
+    for (const auto& [caption, box] : captions) {
+      auto* label = static_cast<QLabel*>(window_->Widget(caption));
+      QVERIFY(label->isVisible());
+      QCOMPARE(label->buddy(), window_->Widget(box));
+      QVERIFY(label->geometry().bottom() < window_->Widget(box)->geometry().top());
+      QVERIFY(label->width() >= label->sizeHint().width());
+    }
+    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::GridTextLabel1))->text(),
+             QStringLiteral("De&scription"));
+    QCOMPARE(static_cast<QLabel*>(window_->Widget(ControlId::ComTextLabel1))->text(),
+             QStringLiteral("Commen&t"));
+  }
+
+  void headingsKeepRoomForTheSortMarkAndColumnsWidenWithTheWindow() {
+    ChooseExampleJob();
+    ClickTab(1);
+    QHeaderView* header = Table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QVERIFY(header->isSortIndicatorShown());
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const auto headings = FeatureEditor::Headings();
+    for (int column = 0; column < 3; ++column) {
+      const QString heading = QString::fromStdString(headings[static_cast<std::size_t>(column)]);
+      QVERIFY2(
+          Table()->columnWidth(column) >= header->fontMetrics().horizontalAdvance(heading) + mark,
+          qPrintable(heading));
+    }
+    window_->Features()->FileOrderButton()->click();
+
+    auto widths = [this] {
+      return std::array<int, 3>{Table()->columnWidth(0), Table()->columnWidth(1),
+                                Table()->columnWidth(2)};
+    };
+    const auto narrow = widths();
+    window_->resize(window_->size() + QSize(300, 0));
+    QApplication::processEvents();
+    const auto wide = widths();
+    for (int column = 0; column < 3; ++column)
+      QVERIFY(wide[static_cast<std::size_t>(column)] >= narrow[static_cast<std::size_t>(column)]);
+    QVERIFY(wide[0] + wide[1] + wide[2] > narrow[0] + narrow[1] + narrow[2]);
+    QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2),
+             Table()->viewport()->width());
+  }
+
+  void theReplaceDialogLeavesTheFoundRowFreeAndChosen() {
+    ChooseExampleJob();
+    ClickTab(1);
+    window_->Features()->FindButton()->click();
+    auto* dialog = window_->Features()->FindDialog();
+    QVERIFY(dialog->isVisible());
+    const int found = TableRowOf(QStringLiteral("1005 "));
+    auto row_on_screen = [this](int row) {
+      const QRect cell = Table()->visualRect(Table()->model()->index(row, 0));
+      return QRect(Table()->viewport()->mapToGlobal(cell.topLeft()),
+                   QSize(Table()->viewport()->width(), cell.height()));
+    };
+    // The dialog laid over the row it is about to find.
+    dialog->move(row_on_screen(found).topLeft() - QPoint(0, 10));
+    QApplication::processEvents();
+    QVERIFY(dialog->frameGeometry().intersects(row_on_screen(found)));
+    dialog->FindText()->setText(QStringLiteral("oak"));
+    dialog->FindNextButton()->click();
+    QApplication::processEvents();
+    QCOMPARE(Table()->currentRow(), found);
+    QVERIFY(Table()->selectionModel()->isRowSelected(found, QModelIndex()));
+    QVERIFY(!dialog->frameGeometry().intersects(row_on_screen(found)));
+    dialog->hide();
+  }
+
+  // Every way off the page with unsaved edits asks first; each answer does what it
+  // says. The ways: 0 Ctrl+Tab, 1 a press on another tab, 2 another job dropped on
+  // the window, 3 closing the window.
+  void unsavedEditsAreAskedAboutOnTheWayOut_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("left");
+    QTest::newRow("Ctrl+Tab, Cancel") << 0 << "Cancel" << false << false;
+    QTest::newRow("Ctrl+Tab, Save") << 0 << "Save" << true << true;
+    QTest::newRow("another tab, Don't Save") << 1 << "Don't Save" << false << true;
+    QTest::newRow("another tab, Cancel") << 1 << "Cancel" << false << false;
+    QTest::newRow("another job, Save") << 2 << "Save" << true << true;
+    QTest::newRow("another job, Cancel") << 2 << "Cancel" << false << false;
+    QTest::newRow("closing, Cancel") << 3 << "Cancel" << false << false;
+    QTest::newRow("closing, Don't Save") << 3 << "Don't Save" << false << true;
+    QTest::newRow("closing, Save") << 3 << "Save" << true << true;
+  }
+
+  void unsavedEditsAreAskedAboutOnTheWayOut() {
+    QFETCH(int, way);
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, left);
+    CopyExampleJob(QtPath(jobs_), QStringLiteral("SR12-B"));
+    ChooseExampleJob();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    ClickTab(1);
+    const QByteArray before = ReadPf();
+    const int row = TableRowOf(QStringLiteral("1005 "));
+    ClickRow(row);
+    Box(ControlId::GridText1)->setFocus();
+    Box(ControlId::GridText1)->selectAll();
+    QTest::keyClicks(Box(ControlId::GridText1), "STUMP");
+
+    auto question = AnswerQuestion(answer);
+    QMimeData other;
+    switch (way) {
+      case 0: QTest::keyClick(Box(ControlId::GridText1), Qt::Key_Tab, Qt::ControlModifier); break;
+      case 1: ClickTab(2); break;
+      case 2: {
+        other.setUrls({QUrl::fromLocalFile(QtPath(jobs_, "SR12-B.HVD"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &drop);
+        break;
+      }
+      default: window_->close(); break;
+    }
+    QVERIFY(question->shown);
+    QCOMPARE(question->text, QStringLiteral("Save the changes to SR12-A.pf?"));
+    QCOMPARE(question->buttons, (QStringList{"Cancel", "Don't Save", "Save"}));
+    QCOMPARE(ReadPf().contains("1005 ,STUMP,OAK\r\n"), saved);
+    if (!saved) QCOMPARE(ReadPf(), before);
+    const bool on_page = window_->isVisible() && window_->Widget(ControlId::Frame3)->isVisible();
+    QCOMPARE(on_page, !left || way == 2);  // another job leaves the page showing
+    if (!left) {
+      // Still there: the edit in the grid and the page's tab marked.
+      QCOMPARE(Table()->item(row, 1)->text(), QStringLiteral("STUMP"));
+      QCOMPARE(window_->TabStrip()->currentIndex(), 1);
+      QCOMPARE(window_->isVisible(), true);
+    }
+    const std::string chosen = window_->Form().State().ChosenPath;
+    QCOMPARE(QString::fromStdString(chosen).endsWith("SR12-B.HVD"), way == 2 && left);
+    QCOMPARE(window_->isVisible(), !(way == 3 && left));
   }
 };
 

@@ -42,6 +42,7 @@ using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
 using polnex::shell::testing::ChooseJobFile;
 using polnex::shell::testing::CopyExampleJob;
+using polnex::shell::testing::DialogGuard;
 using polnex::shell::testing::QtPath;
 using polnex::shell::testing::ReadBytes;
 using polnex::shell::testing::ScratchDir;
@@ -106,6 +107,7 @@ class MainWindowTest : public QObject {
 
  private:
   const ScratchDir install_{"qt_main_window_install"};
+  std::unique_ptr<DialogGuard> guard_;
   std::string InstallDir() const { return install_.Dir(); }
 
   std::unique_ptr<MainWindow> NewWindow() { return StartWindow(InstallDir()); }
@@ -126,6 +128,12 @@ class MainWindowTest : public QObject {
     WriteSettings("/jobs/\r\n/opt/comm/\r\nserver.pvx\r\n");
     // Each test starts with the defaults, not what the one before left at close.
     QFile::remove(QtPath(install_, "polnex-options.ini"));
+    guard_ = std::make_unique<DialogGuard>();
+  }
+
+  void cleanup() {
+    QVERIFY2(guard_->Unanswered().isEmpty(),
+             qPrintable("a dialog nobody answered: " + guard_->Unanswered().join(" | ")));
   }
 
   void freshWindowShowsCaptionsTextsTooltipsAndDefaults() {
@@ -605,11 +613,100 @@ class MainWindowTest : public QObject {
     });
     QTest::keyClick(window->Widget(ControlId::GetFile), Qt::Key_Return);
     QVERIFY(dialog_seen);
-    // In a box of the first page: Convert, which asks for a job first.
-    window->Widget(ControlId::Prefix1)->setFocus();
-    auto seen = AnswerMessage(*window);
-    QTest::keyClick(window->Widget(ControlId::Prefix1), Qt::Key_Return);
-    QCOMPARE(seen->text, QStringLiteral("Must Select a file before you can convert!"));
+    // On Download, Download (which asks for a job first); in a box of the first page,
+    // Convert, the page's own button.
+    const std::pair<ControlId, QString> focused[] = {
+        {ControlId::DownLoad, QStringLiteral("Must Select a file before you can download!")},
+        {ControlId::Prefix1, QStringLiteral("Must Select a file before you can convert!")},
+        {ControlId::OptionOBS, QStringLiteral("Must Select a file before you can convert!")}};
+    for (const auto& [control, message] : focused) {
+      // Active again after the dialog, so that the focus is the window's.
+      window->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(window.get()));
+      window->Widget(control)->setFocus();
+      QCOMPARE(QApplication::focusWidget(), window->Widget(control));
+      auto seen = AnswerMessage(*window);
+      QTest::keyClick(window->Widget(control), Qt::Key_Return);
+      QCOMPARE(seen->text, message);
+    }
+  }
+
+  void aPathTypedIntoTheFileBoxIsTheJobAndTheKeysChangePages() {
+    const ScratchDir jobs("qt_main_window_jobs");
+    CopyExampleJob(QtPath(jobs));
+    auto window = NewWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUR Conversion - 4.2.6"));
+    auto* box = Get<QComboBox>(*window, ControlId::file1);
+    box->setFocus();
+    box->setEditText(QtPath(jobs, "SR12-A.hvd"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(QString::fromStdString(window->Form().State().ChosenPath), QtPath(jobs, "SR12-A.hvd"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("SR12-A.hvd - ZUR Conversion - 4.2.6"));
+    QCOMPARE(Get<QLineEdit>(*window, ControlId::Suffix1)->text(), QStringLiteral("-A"));
+    // The box's list holds it as the latest job.
+    QTRY_COMPARE(box->count(), 1);
+    QCOMPARE(box->itemText(0), QtPath(jobs, "SR12-A.hvd"));
+
+    // The page keys go round the four tabs; F1 shows Help. Each row: the key, the
+    // page (tab index) then.
+    struct PageKey {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int page;
+    };
+    const PageKey keys[] = {
+        {"F1", Qt::Key_F1, Qt::NoModifier, 2},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 3},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 0},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, 3},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {"F1 on Help", Qt::Key_F1, Qt::NoModifier, 2},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 0},
+    };
+    const ControlId frames[] = {ControlId::Frame2, ControlId::Frame3, ControlId::Frame4,
+                                ControlId::Frame5};
+    for (const PageKey& k : keys) {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : window.get(), k.key, k.modifiers);
+      for (int page = 0; page < 4; ++page) {
+        QVERIFY2(window->Widget(frames[page])->isVisible() == (page == k.page), k.name);
+      }
+      QCOMPARE(window->TabStrip()->currentIndex(), k.page);
+    }
+  }
+
+  void aTypedPathIsConvertedAndAnEarlierJobPickedFromTheList() {
+    const ScratchDir jobs("qt_main_window_jobs");
+    CopyExampleJob(QtPath(jobs), QStringLiteral("SR12-A"));
+    CopyExampleJob(QtPath(jobs), QStringLiteral("SR12-B"));
+    auto window = NewWindow();
+    auto* box = Get<QComboBox>(*window, ControlId::file1);
+    for (const QString& stem : {QStringLiteral("SR12-A"), QStringLiteral("SR12-B")}) {
+      // Typed, not entered: Convert takes it.
+      box->setEditText(QtPath(jobs, stem + ".hvd"));
+      auto seen = AnswerMessage(*window);
+      Get<QPushButton>(*window, ControlId::Convert)->click();
+      QVERIFY2(seen->text.startsWith(QStringLiteral("The File Conversion is Complete")),
+               qPrintable(seen->text));
+      QVERIFY2(seen->text.contains(stem + ".obs"), qPrintable(seen->text));
+      QCOMPARE(window->windowTitle(), stem + ".hvd - ZUR Conversion - 4.2.6");
+      QCOMPARE(box->currentText(), QtPath(jobs, stem + ".hvd"));
+    }
+    // The latest job first; the earlier one picked from the list is chosen.
+    QTRY_COMPARE(box->count(), 2);
+    QCOMPARE(box->itemText(0), QtPath(jobs, "SR12-B.hvd"));
+    QCOMPARE(box->itemText(1), QtPath(jobs, "SR12-A.hvd"));
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    QTRY_COMPARE(QString::fromStdString(window->Form().State().ChosenPath),
+                 QtPath(jobs, "SR12-A.hvd"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("SR12-A.hvd - ZUR Conversion - 4.2.6"));
+    QCOMPARE(box->currentText(), QtPath(jobs, "SR12-A.hvd"));
   }
 
   void closingTheWindowWritesTheSettingsFile() {

@@ -1,6 +1,8 @@
 // The real window under a test driver, run as a console program:
 //   polnex-window-test layout INSTALL_DIR
 //   polnex-window-test drive INSTALL_DIR JOB_DIR
+//   polnex-window-test desktop INSTALL_DIR JOB_DIR
+//   polnex-window-test program INSTALL_DIR JOB_DIR POLNEX_EXE
 // The window is the one polnex.exe shows, with its own window procedure and
 // controls and the same message loop, on this program's main thread. A second
 // thread plays the user: it finds each control by its control id, clicks, types,
@@ -10,13 +12,19 @@
 // in the dialog font; "drive" converts the job in JOB_DIR (STEM.HVD, .CTX, .RTX)
 // with Metric and the prefix P, copies the outputs to JOB_DIR\first\, edits a
 // description on the "Edit Features" page, converts again, tries a missing raw
-// file and closes the window. The run's clock is fixed at 2001-02-03 04:05:06, as
-// polnex-convert --now gives it. Each failed check prints one line; the exit status
-// is the number of failed checks.
+// file and closes the window. "desktop" works as a desktop user expects to on two
+// jobs in JOB_DIR (SR12-A, SR12-B): Enter, a typed path, the recent jobs, the title,
+// the page keys and F1, the captions, headings, columns and Replace dialog of "Edit
+// Features", and the question about unsaved edits when leaving it. "program" starts
+// polnex.exe itself with a job, --help, --version and wrong arguments, and reads
+// what it shows. The run's clock is fixed at 2001-02-03 04:05:06, as polnex-convert
+// --now gives it. Each failed check prints one line; the exit status is the number
+// of failed checks; a dialog left open at the end is a failed check, and closed.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -27,8 +35,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "polnex_version.h"
 #include "window/help_text.h"
 #include "window/win32/feature_page.h"
 #include "window/win32/main_window.h"
@@ -46,10 +56,23 @@ std::atomic<int> failures{0};
 // marker is counted, every message posted before it has been handled.
 std::atomic<int> markers_seen{0};
 constexpr UINT kMarker = WM_APP + 1;
+// Holds down (or lets go of) Ctrl and Shift for the window's thread, as the keyboard
+// would: the window asks the thread's key state whether they are down.
+constexpr UINT kHoldKeys = WM_APP + 2;
+constexpr WPARAM kCtrl = 1;
+constexpr WPARAM kShift = 2;
 
 LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kMarker) {
     ++markers_seen;
+    return 0;
+  }
+  if (message == kHoldKeys) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = (wparam & kCtrl) ? 0x80 : 0;
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = (wparam & kShift) ? 0x80 : 0;
+    SetKeyboardState(keys);
     return 0;
   }
   return DefWindowProcA(hwnd, message, wparam, lparam);
@@ -153,6 +176,18 @@ class User {
       PostMessageA(to, WM_KEYUP, key, 0xC0000001);
     }
   }
+  // A key pressed with Ctrl (and Shift) held, on the control with the focus.
+  void CtrlKey(WPARAM key, bool shift = false) const {
+    PostMessageA(marker_, kHoldKeys, kCtrl | (shift ? kShift : 0), 0);
+    HWND to = Focus();
+    Key(to ? to : window_, key);
+    PostMessageA(marker_, kHoldKeys, 0, 0);
+  }
+  // The focus moved to a control as the dialog manager moves it.
+  void FocusOn(HWND control) const {
+    PostMessageA(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    Settle();
+  }
   HWND Focus() const {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
@@ -228,6 +263,83 @@ class User {
     return seen;
   }
 
+  // Waits for the question titled "POLNEX" (a task dialog, or the classic message box
+  // where there is none), notes its texts and buttons and presses the button whose
+  // caption, without its access key mark, is `press`.
+  struct Question {
+    bool shown = false;
+    std::vector<std::string> texts;
+    std::vector<std::string> buttons;
+    bool Says(const std::string& text) const {
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+  };
+  static BOOL CALLBACK NoteQuestionControl(HWND child, LPARAM data) {
+    auto* q = reinterpret_cast<Question*>(data);
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof(name));
+    if (!IsWindowVisible(child)) return TRUE;
+    std::string text = WindowText(child);
+    if (std::string(name) == "Button") {
+      text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+      q->buttons.push_back(text);
+    } else if (!text.empty()) {
+      q->texts.push_back(text);
+    }
+    return TRUE;
+  }
+  struct ButtonSearch {
+    std::string caption;
+    HWND found;
+  };
+  static BOOL CALLBACK FindButton(HWND child, LPARAM data) {
+    auto* s = reinterpret_cast<ButtonSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof(name));
+    std::string text = WindowText(child);
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    if (std::string(name) != "Button" || text != s->caption) return TRUE;
+    s->found = child;
+    return FALSE;
+  }
+  Question AnswerQuestion(const std::string& press) const {
+    Question seen;
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = Dialog("POLNEX")) != nullptr; })) return seen;
+    Sleep(50);
+    seen.shown = true;
+    EnumChildWindows(box, NoteQuestionControl, reinterpret_cast<LPARAM>(&seen));
+    ButtonSearch search{press, nullptr};
+    EnumChildWindows(box, FindButton, reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      PostMessageA(search.found, BM_CLICK, 0, 0);
+    } else {
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    }
+    WaitFor([&] { return !IsWindow(box); });
+    return seen;
+  }
+
+  // Every dialog still open on the window's thread fails the test and is closed, so
+  // that a question nobody answered ends the run instead of holding it.
+  static BOOL CALLBACK CloseDialog(HWND hwnd, LPARAM) {
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof(name));
+    if (std::string(name) != "#32770" || !IsWindowVisible(hwnd)) return TRUE;
+    Question left;
+    EnumChildWindows(hwnd, NoteQuestionControl, reinterpret_cast<LPARAM>(&left));
+    std::string texts;
+    for (const std::string& text : left.texts) texts += " \"" + text + "\"";
+    Fail("a dialog was left open: \"" + WindowText(hwnd) + "\"" + texts);
+    PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+  void CloseLeftDialogs() const {
+    EnumThreadWindows(ui_thread_, CloseDialog, 0);
+    if (IsWindow(window_)) Settle();
+  }
+
   // Waits for the Open dialog, types `path` as the file name and presses Open.
   bool ChooseFile(const std::string& path) const {
     HWND dialog = nullptr;
@@ -241,7 +353,44 @@ class User {
     return WaitFor([&] { return !IsWindow(dialog); });
   }
 
+  // Waits for the Open dialog and cancels it.
+  bool CancelFileDialog() const {
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = Dialog("Open")) != nullptr; })) return false;
+    Sleep(100);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL,
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    return WaitFor([&] { return !IsWindow(dialog); });
+  }
+
   bool Visible(ControlId id) const { return IsWindowVisible(Control(id)) != FALSE; }
+
+  // The page that shows (1 to 4, 0 for none), and the tab the strip marks (1 to 4).
+  int ShownPage() const {
+    const ControlId frames[] = {ControlId::Frame2, ControlId::Frame3, ControlId::Frame4,
+                                ControlId::Frame5};
+    int shown = 0;
+    for (int page = 1; page <= 4; ++page)
+      if (Visible(frames[page - 1])) shown = shown == 0 ? page : -1;
+    return shown;
+  }
+  int MarkedTab() const {
+    return static_cast<int>(SendMessageA(Control(ControlId::TabStrip1), TCM_GETCURSEL, 0, 0)) + 1;
+  }
+  void PressTab(int page) const {
+    HWND tabs = Control(ControlId::TabStrip1);
+    RECT tab{};
+    SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(page - 1),
+                 reinterpret_cast<LPARAM>(&tab));
+    POINT at{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+    // The strip asks where the pointer was (a press on the marked tab shows its page
+    // again), so the pointer goes there too.
+    POINT screen = at;
+    ClientToScreen(tabs, &screen);
+    SetCursorPos(screen.x, screen.y);
+    Press(tabs, at);
+  }
+  HWND Window() const { return window_; }
 
   // A file dropped onto the window, as the shell hands it over.
   void Drop(const std::string& path) const {
@@ -847,6 +996,430 @@ void DriveTheJobCheckPage(const User& user, const MainWindow& window) {
   user.Settle();
 }
 
+// ---- what a desktop program is expected to do ----------------------------------
+
+// The cells of a row of the feature grid.
+std::string CellText(HWND grid, int item, int column) {
+  char text[128] = {};
+  LVITEMA cell{};
+  cell.iSubItem = column;
+  cell.pszText = text;
+  cell.cchTextMax = sizeof(text);
+  SendMessageA(grid, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+  return text;
+}
+
+// A row of the grid chosen with the mouse.
+void PressRow(const User& user, HWND grid, int item) {
+  SendMessageA(grid, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessageA(grid, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+  user.Press(grid, {row.left + 8, (row.top + row.bottom) / 2});
+  user.Settle();
+}
+
+// The row's place on the screen.
+RECT RowOnScreen(HWND grid, int item) {
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessageA(grid, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+  MapWindowPoints(grid, nullptr, reinterpret_cast<POINT*>(&row), 2);
+  return row;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Enter, the typed path, the recent jobs, the title, the page keys, F1, the captions,
+// headings and columns of "Edit Features", its Replace dialog, and the question
+// about unsaved edits on every way off the page, on two copies of the example job
+// (SR12-A and SR12-B in JOB_DIR).
+void DriveTheDesktopHabits(const User& user, const MainWindow& driven, const std::string& job_dir) {
+  const std::string title(polnex::shell::Entry(ControlId::Form1).text);
+  const std::string job_a = job_dir + "\\SR12-A.hvd", job_b = job_dir + "\\SR12-B.hvd";
+  HWND file_box = user.Control(ControlId::file1);
+  HWND file_edit = GetWindow(file_box, GW_CHILD);
+  auto recent = [&] {
+    std::vector<std::string> entries;
+    const auto count = SendMessageA(file_box, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      std::vector<char> text(
+          static_cast<std::size_t>(SendMessageA(file_box, CB_GETLBTEXTLEN, i, 0)) + 1, '\0');
+      SendMessageA(file_box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      entries.emplace_back(text.data());
+    }
+    return entries;
+  };
+
+  // No job yet: the title is the program's own.
+  CheckEq(WindowText(user.Window()), title, "the title before a job is chosen");
+
+  // Enter presses the button the focus is on: Filename (the focus at start) opens the
+  // file dialog, Download asks for a job to download; in a box, Convert.
+  Check(user.Focus() == user.Control(ControlId::GetFile), "the focus is on Filename at start");
+  user.Key(user.Focus(), VK_RETURN);
+  Check(user.CancelFileDialog(), "Enter on Filename opens the file dialog");
+  user.Settle();
+  user.FocusOn(user.Control(ControlId::DownLoad));
+  user.Key(user.Focus(), VK_RETURN);
+  User::Message seen = user.AnswerMessage();
+  CheckEq(seen.text, "Must Select a file before you can download!",
+          "Enter on Download presses Download");
+  user.FocusOn(user.Control(ControlId::Prefix1));
+  user.Key(user.Focus(), VK_RETURN);
+  seen = user.AnswerMessage();
+  CheckEq(seen.text, "Must Select a file before you can convert!",
+          "Enter in a box presses Convert, the page's own button");
+
+  // A path typed into the file box and Enter: that job is chosen, as in the dialog.
+  user.FocusOn(file_box);
+  user.Type(file_edit, job_a);
+  user.Key(file_edit, VK_RETURN);
+  user.Settle();
+  CheckEq(driven.Form().State().ChosenPath, job_a, "Enter takes the typed path as the job");
+  CheckEq(WindowText(user.Control(ControlId::Suffix1)), "-A", "the typed job's run suffix");
+  CheckEq(WindowText(user.Window()), "SR12-A.hvd - " + title, "the title names the typed job");
+  Check(recent() == std::vector<std::string>{job_a}, "the typed job is in the file box's list");
+
+  // Another path typed, then Convert: that job is converted.
+  user.Type(file_edit, job_b);
+  user.Settle();
+  user.Click(ControlId::Convert);
+  seen = user.AnswerMessage();
+  Check(seen.text.rfind("The File Conversion is Complete", 0) == 0 &&
+            seen.text.find("SR12-B.obs") != std::string::npos,
+        "Convert converts the typed job: " + seen.text);
+  user.Settle();
+  CheckEq(WindowText(user.Window()), "SR12-B.hvd - " + title, "the title names the converted job");
+  Check(recent() == std::vector<std::string>{job_b, job_a}, "the list holds the latest job first");
+
+  // The earlier job picked from the list.
+  SendMessageA(file_box, CB_SETCURSEL, 1, 0);
+  PostMessageA(GetParent(file_box), WM_COMMAND,
+               MAKEWPARAM(ControlNumber(ControlId::file1), CBN_SELENDOK),
+               reinterpret_cast<LPARAM>(file_box));
+  user.Settle();
+  CheckEq(driven.Form().State().ChosenPath, job_a, "a job picked from the list is chosen");
+  CheckEq(WindowText(user.Window()), "SR12-A.hvd - " + title, "the title names the picked job");
+  user.FocusOn(user.Control(ControlId::Prefix1));
+  user.Key(user.Focus(), VK_RETURN);
+  seen = user.AnswerMessage();
+  Check(seen.text.find("SR12-A.obs") != std::string::npos, "Enter converts the picked job");
+  user.Settle();
+
+  // The page keys, round the four tabs, and F1. Each row: the keys, the page then.
+  struct PageKey {
+    const char* name;
+    WPARAM key;
+    bool ctrl, shift;
+    int page;
+  };
+  const PageKey keys[] = {
+      {"F1", VK_F1, false, false, 3},
+      {"Ctrl+Tab", VK_TAB, true, false, 4},
+      {"Ctrl+Tab", VK_TAB, true, false, 1},
+      {"Ctrl+PageUp", VK_PRIOR, true, false, 4},
+      {"Ctrl+PageUp", VK_PRIOR, true, false, 3},
+      {"Ctrl+Shift+Tab", VK_TAB, true, true, 2},
+      {"Ctrl+PageDown", VK_NEXT, true, false, 3},
+      {"F1 on Help", VK_F1, false, false, 3},
+      {"Ctrl+PageDown", VK_NEXT, true, false, 4},
+      {"Ctrl+PageDown", VK_NEXT, true, false, 1},
+      {"Ctrl+Tab", VK_TAB, true, false, 2},
+  };
+  for (const PageKey& k : keys) {
+    const int before = user.ShownPage();
+    if (k.ctrl) {
+      user.CtrlKey(k.key, k.shift);
+    } else {
+      HWND to = user.Focus();
+      user.Key(to ? to : user.Window(), k.key);
+    }
+    user.Settle();
+    Check(user.ShownPage() == k.page && user.MarkedTab() == k.page,
+          std::string(k.name) + " from page " + std::to_string(before) + " shows page " +
+              std::to_string(k.page) + ", not " + std::to_string(user.ShownPage()) + " (tab " +
+              std::to_string(user.MarkedTab()) + " marked)");
+  }
+  user.CloseLeftDialogs();
+
+  // "Edit Features" of SR12-A: each box's caption over it, with its access key.
+  HWND grid = user.Control(ControlId::PointGrid1);
+  for (auto [caption, box, text] :
+       {std::tuple{ControlId::GridTextLabel1, ControlId::GridText1, "De&scription"},
+        std::tuple{ControlId::ComTextLabel1, ControlId::ComText1, "Commen&t"}}) {
+    const RECT over = user.Rect(caption), under = user.Rect(box);
+    Check(WindowText(user.Control(caption)) == text && user.Visible(caption) &&
+              over.bottom <= under.top && over.left == under.left,
+          std::string(text) + " over its box");
+  }
+  // A heading with the sort mark beside it is not cut, and the columns reach the
+  // grid's right edge, however wide it is.
+  HWND header = reinterpret_cast<HWND>(SendMessageA(grid, LVM_GETHEADER, 0, 0));
+  auto column_widths = [grid] {
+    std::vector<int> widths;
+    for (int column = 0; column < 3; ++column)
+      widths.push_back(static_cast<int>(SendMessageA(grid, LVM_GETCOLUMNWIDTH, column, 0)));
+    return widths;
+  };
+  auto reach_edge = [&](const std::string& when) {
+    const std::vector<int> widths = column_widths();
+    RECT client{};
+    GetClientRect(grid, &client);
+    const int sum = widths[0] + widths[1] + widths[2];
+    Check(sum >= client.right - 1, "the columns reach the grid's right edge " + when + ": " +
+                                       std::to_string(sum) + " of " + std::to_string(client.right));
+  };
+  reach_edge("at first");
+  RECT heading{};
+  SendMessageA(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&heading));
+  user.Press(header, {(heading.left + heading.right) / 2, (heading.top + heading.bottom) / 2});
+  user.Settle();
+  {
+    HDC dc = GetDC(header);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(header, WM_GETFONT, 0, 0)));
+    const int margin = static_cast<int>(SendMessageA(header, HDM_GETBITMAPMARGIN, 0, 0));
+    const auto headings = polnex::FeatureEditor::Headings();
+    for (int column = 0; column < 3; ++column) {
+      const std::string& text = headings[static_cast<std::size_t>(column)];
+      SIZE size{};
+      GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(column),
+                   reinterpret_cast<LPARAM>(&heading));
+      // The text, a margin on each side, and the mark as wide as half the heading's height.
+      const LONG needed = size.cx + 3 * margin + (heading.bottom - heading.top) / 2;
+      Check(heading.right - heading.left >= needed,
+            "the heading \"" + text + "\" with the sort mark is not cut: " +
+                std::to_string(heading.right - heading.left) + " of " + std::to_string(needed));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(header, dc);
+  }
+  user.Click(user.Control(ControlId::FileOrder));
+  user.Settle();
+  // A larger window gives the columns the room.
+  const std::vector<int> narrow = column_widths();
+  RECT outer{};
+  GetWindowRect(user.Window(), &outer);
+  SetWindowPos(user.Window(), nullptr, 0, 0, outer.right - outer.left + 240,
+               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  user.Settle();
+  const std::vector<int> wide = column_widths();
+  reach_edge("in a larger window");
+  Check(wide[0] >= narrow[0] && wide[1] >= narrow[1] && wide[2] >= narrow[2] &&
+            wide[0] + wide[1] + wide[2] > narrow[0] + narrow[1] + narrow[2],
+        "the columns widen with the window");
+  SetWindowPos(user.Window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  user.Settle();
+
+  // The Replace dialog moves off the row it finds, and the row is chosen.
+  user.Click(user.Control(ControlId::FindFeatures));
+  HWND find = nullptr;
+  Check(WaitFor([&] { return (find = user.Dialog("Replace")) != nullptr; }),
+        "Find... opens the Replace dialog");
+  if (find) {
+    user.SetText(user.ById(find, 0x480), "sign");
+    PostMessageA(find, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(find, IDOK)));
+    user.Settle();
+    const int found = static_cast<int>(
+        SendMessageA(grid, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    Check(found > 0 && CellText(grid, found, 1) == "SIGN", "Find Next chooses the row it found");
+    // From the first row again, with the dialog laid over the row to be found.
+    PressRow(user, grid, 1);
+    const RECT row = RowOnScreen(grid, found);
+    SetWindowPos(find, nullptr, row.left, row.top - 10, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    user.Settle();
+    PostMessageA(find, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(find, IDOK)));
+    user.Settle();
+    RECT dialog{};
+    GetWindowRect(find, &dialog);
+    Check(!Overlap(dialog, RowOnScreen(grid, found)),
+          "the Replace dialog leaves the found row free");
+    Check((SendMessageA(grid, LVM_GETITEMSTATE, static_cast<WPARAM>(found), LVIS_SELECTED) &
+           LVIS_SELECTED) != 0,
+          "the found row is the chosen one");
+    PostMessageA(find, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(find, IDCANCEL)));
+    WaitFor([&] { return !IsWindow(find); });
+  }
+
+  // Unsaved edits: every way off the page asks, with Save, Don't Save and Cancel.
+  const std::string pf_a = job_dir + "\\SR12-A.pf", pf_b = job_dir + "\\SR12-B.pf";
+  constexpr int kItem = 2;
+  HWND description = user.Control(ControlId::GridText1);
+  auto edit = [&](const std::string& text) {
+    PressRow(user, grid, kItem);
+    user.FocusOn(description);
+    user.Type(description, text);
+    user.Settle();
+  };
+  auto asked = [](User::Question q, const std::string& file) {
+    std::sort(q.buttons.begin(), q.buttons.end());
+    return q.shown && q.Says("Save the changes to " + file + "?") &&
+           q.buttons == std::vector<std::string>{"Cancel", "Don't Save", "Save"};
+  };
+  const std::string saved_a = ReadFile(pf_a);
+  edit("CHANGED A");
+  // A page change: Cancel stays with the edits, Don't Save drops them.
+  user.CtrlKey(VK_TAB);
+  User::Question q = user.AnswerQuestion("Cancel");
+  Check(asked(q, "SR12-A.pf"), "Ctrl+Tab with unsaved edits asks to save them");
+  user.Settle();
+  Check(user.ShownPage() == 2 && user.MarkedTab() == 2 && CellText(grid, kItem, 1) == "CHANGED A",
+        "Cancel stays on the page with the edits");
+  user.PressTab(3);
+  q = user.AnswerQuestion("Don't Save");
+  Check(asked(q, "SR12-A.pf"), "a press on another tab asks to save the edits");
+  user.Settle();
+  Check(user.ShownPage() == 3, "Don't Save goes to the page");
+  Check(ReadFile(pf_a) == saved_a, "Don't Save leaves the file as it was");
+  user.PressTab(2);
+  user.Settle();
+  Check(CellText(grid, kItem, 1) != "CHANGED A", "the dropped edit is gone from the grid");
+
+  // Another job (a file dropped onto the window): Save writes the edits first.
+  edit("CHANGED A");
+  user.Drop(job_b);
+  q = user.AnswerQuestion("Save");
+  Check(asked(q, "SR12-A.pf"), "another job with unsaved edits asks to save them");
+  user.Settle();
+  Check(ReadFile(pf_a).find(",CHANGED A,") != std::string::npos, "Save wrote the edits");
+  CheckEq(driven.Form().State().ChosenPath, job_b, "then the other job is chosen");
+
+  // Enter in a box of the page presses Done, which saves.
+  user.PressTab(2);
+  user.Settle();
+  edit("CHANGED B");
+  user.Key(description, VK_RETURN);
+  user.Settle();
+  Check(user.ShownPage() == 1, "Enter in a box of Edit Features presses Done");
+  Check(ReadFile(pf_b).find(",CHANGED B,") != std::string::npos, "Done saved the edits");
+  user.CloseLeftDialogs();
+
+  // Closing the window: Cancel keeps it open, Save writes and closes.
+  user.PressTab(2);
+  user.Settle();
+  edit("LAST B");
+  PostMessageA(user.Window(), WM_CLOSE, 0, 0);
+  q = user.AnswerQuestion("Cancel");
+  Check(asked(q, "SR12-B.pf"), "closing with unsaved edits asks to save them");
+  user.Settle();
+  Check(IsWindow(user.Window()) && user.ShownPage() == 2, "Cancel keeps the window open");
+  const HWND window = user.Window();
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  q = user.AnswerQuestion("Save");
+  Check(asked(q, "SR12-B.pf"), "closing again asks again");
+  Check(WaitFor([window] { return !IsWindow(window); }), "Save closes the window");
+  Check(ReadFile(pf_b).find(",LAST B,") != std::string::npos, "the edits saved at closing");
+}
+
+// ---- polnex.exe's command line ----------------------------------------------------
+
+// The windows a started program shows: its main window, or a message box.
+struct ProgramWindows {
+  DWORD process_id = 0;
+  HWND main = nullptr;
+  HWND box = nullptr;
+};
+
+BOOL CALLBACK NoteProgramWindow(HWND hwnd, LPARAM data) {
+  auto* found = reinterpret_cast<ProgramWindows*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner != found->process_id || !IsWindowVisible(hwnd)) return TRUE;
+  char name[64] = {};
+  GetClassNameA(hwnd, name, sizeof(name));
+  if (std::string(name) == "#32770") found->box = hwnd;
+  if (std::string(name) == "PolnexForm1") found->main = hwnd;
+  return TRUE;
+}
+
+// A child window of another process by its control id.
+HWND ChildById(HWND parent, int id) {
+  User::IdSearch search{id, nullptr};
+  EnumChildWindows(parent, User::FindById, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// polnex.exe started as Explorer's "Open with" or a user at a prompt starts it, one
+// case a row: what it shows (its window with the job chosen, or a message box with
+// the help, the version or what is wrong) and its exit status.
+void DriveTheProgram(const std::string& program, const std::string& install_dir,
+                     const std::string& job_dir) {
+  SetEnvironmentVariableA(polnex::shell::kInstallDirVariable, install_dir.c_str());
+  const std::string job = job_dir + "\\SR12-A.hvd";
+  const std::string title =
+      "SR12-A.hvd - " + std::string(polnex::shell::Entry(ControlId::Form1).text);
+  struct Case {
+    const char* what;
+    std::string arguments;
+    std::string box_starts;  // the message box's text begins so; empty: the window opens
+    std::string file_box;    // the window's file name box then
+    DWORD status;
+  };
+  const Case cases[] = {
+      {"--help", "--help", "Usage: polnex.exe [FILE.hvd]\n", "", 0},
+      {"--version", "--version", "POLNEX " POLNEX_VERSION, "", 0},
+      {"an unknown option", "--frobnicate", "polnex.exe: unknown option --frobnicate", "", 2},
+      {"two jobs", "\"" + job + "\" other.hvd", "polnex.exe: one job at a time: other.hvd", "", 2},
+      {"a job with its full path", "\"" + job + "\"", "", job, 0},
+      {"a job named in the folder it is started in", "SR12-A.hvd", "", job, 0},
+  };
+  for (const Case& c : cases) {
+    std::string command_line = "\"" + program + "\" " + c.arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!Check(CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, job_dir.c_str(), &startup, &process) != FALSE,
+               std::string(c.what) + ": polnex.exe starts")) {
+      continue;
+    }
+    ProgramWindows found;
+    found.process_id = process.dwProcessId;
+    const bool shown = WaitFor([&] {
+      found.main = found.box = nullptr;
+      EnumWindows(NoteProgramWindow, reinterpret_cast<LPARAM>(&found));
+      return found.box != nullptr || (c.box_starts.empty() && found.main != nullptr);
+    });
+    if (c.box_starts.empty()) {
+      Check(shown && found.main && !found.box,
+            std::string(c.what) + ": the window opens with no message box");
+      if (found.main) {
+        Sleep(200);
+        CheckEq(WindowText(found.main), title, std::string(c.what) + ": the title names the job");
+        CheckEq(WindowText(ChildById(found.main, ControlNumber(ControlId::file1))), c.file_box,
+                std::string(c.what) + ": the file name box holds the job");
+        PostMessageA(found.main, WM_CLOSE, 0, 0);
+      }
+    } else {
+      Check(shown && found.box && !found.main,
+            std::string(c.what) + ": a message box, and no window");
+      if (found.box) {
+        const std::string text = WindowText(ChildById(found.box, 0xFFFF));
+        CheckEq(text.substr(0, c.box_starts.size()), c.box_starts,
+                std::string(c.what) + ": the message box's text");
+        CheckEq(WindowText(found.box), "POLNEX", std::string(c.what) + ": the message box's title");
+        PostMessageA(found.box, WM_COMMAND, IDOK, 0);
+      }
+    }
+    DWORD status = 99;
+    if (Check(WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0,
+              std::string(c.what) + ": polnex.exe ends")) {
+      GetExitCodeProcess(process.hProcess, &status);
+      Check(status == c.status, std::string(c.what) + ": exit status " + std::to_string(status) +
+                                    ", not " + std::to_string(c.status));
+    } else {
+      TerminateProcess(process.hProcess, 99);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
 std::string Arg(int argc, char** argv, int i) { return i < argc ? argv[i] : ""; }
 
 }  // namespace
@@ -855,12 +1428,21 @@ int main(int argc, char** argv) {
   const std::string mode = Arg(argc, argv, 1);
   std::string install_dir = Arg(argc, argv, 2);
   const std::string job_dir = Arg(argc, argv, 3);
-  if ((mode != "layout" && mode != "drive") || install_dir.empty() ||
-      (mode == "drive" && job_dir.empty())) {
-    std::printf("usage: polnex-window-test layout|drive INSTALL_DIR [JOB_DIR]\n");
+  const std::string program = Arg(argc, argv, 4);
+  const bool drives = mode == "drive" || mode == "desktop";
+  if ((mode != "layout" && !drives && mode != "program") || install_dir.empty() ||
+      (mode != "layout" && job_dir.empty()) || (mode == "program" && program.empty())) {
+    std::printf(
+        "usage: polnex-window-test layout|drive|desktop INSTALL_DIR [JOB_DIR]\n"
+        "       polnex-window-test program INSTALL_DIR JOB_DIR POLNEX_EXE\n");
     return 100;
   }
   if (install_dir.back() != '\\') install_dir += '\\';
+  if (mode == "program") {
+    DriveTheProgram(program, install_dir, job_dir);
+    std::printf("%d failed\n", failures.load());
+    return failures.load();
+  }
 
   const polnex::FixedClock clock(polnex::LocalTime{2001, 2, 3, 4, 5, 6});
   auto window = std::make_unique<MainWindow>(
@@ -877,15 +1459,22 @@ int main(int argc, char** argv) {
   CheckTextsShowInFull(*window);
 
   std::thread driver;
-  if (mode == "drive") {
+  if (drives) {
     const HWND hwnd = window->Handle();
     const DWORD ui_thread = GetCurrentThreadId();
     const HWND marker = MakeMarkerWindow();
     const MainWindow* shown = window.get();
-    driver = std::thread([hwnd, marker, ui_thread, install_dir, job_dir, shown] {
+    driver = std::thread([hwnd, marker, ui_thread, install_dir, job_dir, shown, mode] {
       const User user(hwnd, marker, ui_thread);
-      DriveTheWindow(user, *shown, install_dir, job_dir);
+      if (mode == "drive") {
+        DriveTheWindow(user, *shown, install_dir, job_dir);
+      } else {
+        DriveTheDesktopHabits(user, *shown, job_dir);
+      }
+      // Nothing may be left waiting for an answer: the window must be able to close.
+      user.CloseLeftDialogs();
       if (IsWindow(hwnd)) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      user.CloseLeftDialogs();
     });
   } else {
     PostMessageA(window->Handle(), WM_CLOSE, 0, 0);
