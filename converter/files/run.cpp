@@ -183,10 +183,11 @@ std::string ExportPath(const Job& job, ExportFormat format) {
   return job.FileStem + std::string(ExportExtension(format));
 }
 
-std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& chosen, const RunOptions& options,
-                                                 const CheckOptions& check) {
-  const Job job = FindJobOnDisk(chosen);
-  const JobInput in = ReadJob(job, options);
+namespace {
+
+// The job read as a conversion reads it, converted into nothing and checked.
+std::shared_ptr<const JobSurvey> SurveyOf(const Job& job, const JobInput& in,
+                                          const CheckOptions& check) {
   NoOutput obs, trv, pf;
   NoProgress progress;
   const FixedClock clock(LocalTime{});
@@ -197,6 +198,45 @@ std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& chosen, const RunOpt
     throw FileError("read", job.HvdPath, ENOMEM);
   }
   return std::make_shared<const JobSurvey>(CheckJob(in.raw, converted, in.options, check));
+}
+
+// What an export of the job says of it beside its survey.
+ExportOptions ExportOptionsOf(const JobInput& in, FootKind foot, PointNaming naming,
+                              const Clock& clock) {
+  ExportOptions exported;
+  exported.job_name = in.name.text;
+  exported.metric = in.options.Unit == DistanceUnit::kMeters;
+  exported.foot = foot;
+  exported.point_prefix = in.options.PtPrefix;
+  exported.naming = naming;
+  exported.made = clock.Now();
+  return exported;
+}
+
+}  // namespace
+
+std::shared_ptr<const JobSurvey> SurveyJobOnDisk(const Job& chosen, const RunOptions& options,
+                                                 const CheckOptions& check) {
+  const Job job = FindJobOnDisk(chosen);
+  return SurveyOf(job, ReadJob(job, options), check);
+}
+
+std::shared_ptr<const JobSurvey> ExportJobOnDisk(const Job& chosen, const RunOptions& options,
+                                                 const CheckOptions& check, ExportFormat format,
+                                                 FootKind foot, PointNaming naming,
+                                                 const std::string& path, const Clock& clock) {
+  const Job job = FindJobOnDisk(chosen);
+  const JobInput in = ReadJob(job, options);
+  std::shared_ptr<const JobSurvey> survey = SurveyOf(job, in, check);
+  OutputSet outputs;
+  OutputSink& out = outputs.Add(path, OutputSet::Placement::kReplace);
+  try {
+    WriteExport(format, *survey, ExportOptionsOf(in, foot, naming, clock), out);
+  } catch (const std::bad_alloc&) {
+    throw FileError("write", path, ENOMEM);
+  }
+  outputs.Commit();
+  return survey;
 }
 
 WarningsFailure::WarningsFailure(std::vector<std::string> warnings, bool placed)
@@ -278,13 +318,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
         WriteSketchSvg(BuildSketch(*survey, std::move(title)), *sketch);
       }
 
-      ExportOptions exported;
-      exported.job_name = in.name.text;
-      exported.metric = options.Unit == DistanceUnit::kMeters;
-      exported.foot = check.foot;
-      exported.point_prefix = options.PtPrefix;
-      exported.naming = check.export_names;
-      exported.made = clock.Now();
+      const ExportOptions exported = ExportOptionsOf(in, check.foot, check.export_names, clock);
       for (const auto& [format, sink] : exports) WriteExport(format, *survey, exported, *sink);
     }
   } catch (const std::bad_alloc&) {

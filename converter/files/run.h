@@ -100,4 +100,15 @@ std::string SketchPath(const Job& job);
 // The path of an export of a job: STEM.xml, STEM.csv or STEM.dxf.
 std::string ExportPath(const Job& job, ExportFormat format);
 
+// One export of the job on disk, written to `path` (the window's Export...): the job
+// surveyed as SurveyJobOnDisk does it and the file written as a conversion writes it
+// (the same bytes for the same options and clock), through an output set of its own,
+// so a failure keeps an earlier file at `path` as it was. `check` gives the start
+// values and tolerances, `foot` and `naming` what CheckRequest's do. Returns the
+// survey the file was written from. Throws FileError naming the path.
+std::shared_ptr<const JobSurvey> ExportJobOnDisk(const Job& job, const RunOptions& options,
+                                                 const CheckOptions& check, ExportFormat format,
+                                                 FootKind foot, PointNaming naming,
+                                                 const std::string& path, const Clock& clock);
+
 }  // namespace polnex

@@ -117,6 +117,9 @@ class Form1 {
   void CheckJob_Click();
   // Writes the check report beside the job's outputs (STEM-check.txt).
   void SaveReport_Click();
+  // Writes the job for other office software where the user chooses in the Save
+  // dialog, whose type list picks the format (and the foot, the point names).
+  void Export_Click();
   void Findings1_Click(int index);  // 0-based; -1: none
   // The drawing area's size, in pixels.
   void Sketch1_Resize(double width, double height);
@@ -145,6 +148,19 @@ class Form1 {
 
   // The filter list of the file dialog.
   static const std::vector<FileFilter>& FileFilters();
+
+  // One entry of the Export dialog's type list: a format with the kind of foot and the
+  // point names it is written with.
+  struct ExportChoice {
+    std::string_view description;
+    std::string_view pattern;
+    ExportFormat format;
+    FootKind foot = FootKind::kInternational;
+    PointNaming naming = PointNaming::kPrefixed;
+  };
+  // The type list for a job in metres or in feet (the foot matters only in feet); the
+  // first entry of each format writes it as polnex-convert --export does by default.
+  static std::vector<ExportChoice> ExportChoices(bool metric);
 
  private:
   void ReportFileError(const FileError& error);

@@ -254,8 +254,7 @@ constexpr std::array<ControlEntry, kControlCount> kControls = {{
     // Page 4, "Job Check": the sketch takes most of a larger window's room, the
     // findings list beside it the rest of its width, both growing down; the chosen
     // point's line, the tolerances, the start of the first frame and the buttons move
-    // down under them. The row of buttons keeps room at its right end for one more:
-    // an "Export..." button goes at (3525, 4020, 1170, 315), kFollowBottom.
+    // down under them, with the row of buttons last.
     {.id = C::Frame5,
      .name = "Frame5",
      .kind = K::Frame,
@@ -458,6 +457,14 @@ constexpr std::array<ControlEntry, kControlCount> kControls = {{
      .text = "Save &Report",
      .tooltip = "Write the check report beside the job's outputs",
      .place = {2070, 4020, 1335, 315},
+     .follow = kFollowBottom},
+    {.id = C::Export,
+     .name = "Export",
+     .kind = K::PushButton,
+     .container = C::Frame5,
+     .text = "E&xport...",
+     .tooltip = "Write the job for other office software: LandXML, PNEZD points or DXF",
+     .place = {3525, 4020, 1170, 315},
      .follow = kFollowBottom},
 }};
 

@@ -72,8 +72,9 @@ enum class ControlId {
   FitSketch,
   CheckJob,
   SaveReport,
+  Export,  // "Export...": the job as LandXML, PNEZD or DXF
 };
-inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::SaveReport) + 1;
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::Export) + 1;
 
 enum class ControlKind {
   Window,

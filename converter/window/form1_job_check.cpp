@@ -69,7 +69,45 @@ std::string TitleName(const std::string& base_name) {
 #endif
 }
 
+// What the completion message calls a written export.
+std::string_view ExportWhat(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kLandXml: return "LandXML file";
+    case ExportFormat::kPnezd: return "PNEZD point file";
+    case ExportFormat::kDxf: return "DXF drawing";
+  }
+  return "export";
+}
+
+// A name accepted without an extension of its own takes the format's, as the dialog's
+// type list shows it.
+std::string WithExtension(std::string path, ExportFormat format) {
+  const std::size_t name = path.find_last_of(kDirSeparator == '/' ? "/" : "\\/");
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (name != std::string::npos && dot < name))
+    path += ExportExtension(format);
+  return path;
+}
+
 }  // namespace
+
+std::vector<Form1::ExportChoice> Form1::ExportChoices(bool metric) {
+  using F = ExportFormat;
+  std::vector<ExportChoice> choices;
+  if (metric) {
+    choices.push_back({"LandXML 1.2", "*.xml", F::kLandXml});
+  } else {
+    choices.push_back({"LandXML 1.2, international feet", "*.xml", F::kLandXml});
+    choices.push_back({"LandXML 1.2, US survey feet", "*.xml", F::kLandXml, FootKind::kUsSurvey});
+  }
+  choices.push_back({"PNEZD points CSV", "*.csv", F::kPnezd});
+  choices.push_back({"PNEZD points CSV, bare point numbers", "*.csv", F::kPnezd,
+                     FootKind::kInternational, PointNaming::kBare});
+  choices.push_back({"DXF R12", "*.dxf", F::kDxf});
+  choices.push_back({"DXF R12, bare point numbers", "*.dxf", F::kDxf, FootKind::kInternational,
+                     PointNaming::kBare});
+  return choices;
+}
 
 std::optional<CheckOptions> Form1::ReadCheckOptions() {
   CheckOptions options;
@@ -160,6 +198,40 @@ void Form1::SaveReport_Click() {
     outputs.Commit();
     BuildCheckPage(survey, options);
     view_.ShowMessage("The check report is written:\n" + path);
+  } catch (const FileError& error) {
+    ReportFileError(error);
+  }
+}
+
+void Form1::Export_Click() {
+  if (!check_page_.Built()) {
+    view_.ShowMessage(kNoJobMessage);
+    return;
+  }
+  const RunOptions options = ReadRunOptions();
+  const std::optional<CheckOptions> check = ReadCheckOptions();
+  if (!check) return;
+  const std::vector<ExportChoice> choices = ExportChoices(options.Unit == DistanceUnit::kMeters);
+  try {
+    // Proposed beside the job's outputs, named as a conversion's --export names it.
+    const Job job = FindJobOnDisk(state_.job);
+    SaveDialogRequest request;
+    for (const ExportChoice& choice : choices)
+      request.filters.push_back({choice.description, choice.pattern});
+    request.initial_dir = job.ProjectDir;
+    request.initial_name = job.BaseName + std::string(ExportExtension(choices.front().format));
+    const std::optional<SaveDialogAnswer> answer = view_.ShowSaveDialog(request);
+    if (!answer || answer->path.empty()) return;
+    const ExportChoice& choice =
+        choices[answer->filter >= 1 && answer->filter <= static_cast<int>(choices.size())
+                    ? answer->filter - 1
+                    : 0];
+    const std::string path = WithExtension(answer->path, choice.format);
+    // Written from the job as it is on disk now, with the boxes' values, like the report.
+    const std::shared_ptr<const JobSurvey> survey = ExportJobOnDisk(
+        job, options, *check, choice.format, choice.foot, choice.naming, path, clock_);
+    BuildCheckPage(survey, options);
+    view_.ShowMessage("The " + std::string(ExportWhat(choice.format)) + " is written:\n" + path);
   } catch (const FileError& error) {
     ReportFileError(error);
   }

@@ -39,6 +39,23 @@ struct OpenDialogRequest {
   std::function<std::string(const std::string& path)> refusal;
 };
 
+// The Save dialog: it opens in `initial_dir` with `initial_name` in its name box and
+// the entry `selected_filter` of its type list shown. A name typed without an
+// extension takes the shown type's; an existing file is written over only once the
+// user has said so in the dialog.
+struct SaveDialogRequest {
+  std::vector<FileFilter> filters;
+  int selected_filter = 1;  // 1-based entry of `filters` shown first
+  std::string initial_dir;  // a folder; empty: the dialog's default
+  std::string initial_name;
+};
+
+// The path the user accepted and the entry of the type list shown then (1-based).
+struct SaveDialogAnswer {
+  std::string path;
+  int filter = 1;
+};
+
 // The answer to a question about unsaved work.
 enum class SaveChoice { Save, DontSave, Cancel };
 
@@ -64,6 +81,8 @@ class Form1View {
   // The modal Open dialog; the chosen path, or nothing when the user cancels. A name
   // that does not exist yet is accepted.
   virtual std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) = 0;
+  // The modal Save dialog; nothing when the user cancels.
+  virtual std::optional<SaveDialogAnswer> ShowSaveDialog(const SaveDialogRequest& request) = 0;
 
   // The progress bar's value, 0 to 100.
   virtual void SetProgress(int percent) = 0;

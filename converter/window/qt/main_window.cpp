@@ -156,7 +156,7 @@ void MainWindow::SetTabOrder() {
        {ControlId::Sketch1, ControlId::Findings1, ControlId::DupTol1, ControlId::RecipDist1,
         ControlId::RecipZenith1, ControlId::RecipElev1, ControlId::BsDist1, ControlId::Closure1,
         ControlId::StartN1, ControlId::StartE1, ControlId::StartElev1, ControlId::StartAz1,
-        ControlId::FitSketch, ControlId::CheckJob, ControlId::SaveReport})
+        ControlId::FitSketch, ControlId::CheckJob, ControlId::SaveReport, ControlId::Export})
     chain(Widget(id));
   chain(TabStrip()->tabBar());
 }
@@ -258,6 +258,7 @@ void MainWindow::ConnectEvents() {
           [this] { form_.CheckJob_Click(); });
   connect(button(ControlId::SaveReport), &QPushButton::clicked, this,
           [this] { form_.SaveReport_Click(); });
+  connect(button(ControlId::Export), &QPushButton::clicked, this, [this] { form_.Export_Click(); });
   connect(static_cast<QListWidget*>(Widget(ControlId::Findings1)), &QListWidget::currentRowChanged,
           this, [this](int row) {
             if (!filling_findings_) form_.Findings1_Click(row);
@@ -602,6 +603,45 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
   return ToSystemText(QDir::toNativeSeparators(chosen.first()));
+}
+
+std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogRequest& request) {
+  QFileDialog dialog(this);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before writing over a file
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters, descriptions;
+  QStringList suffixes;  // each entry's extension, without its dot
+  for (const FileFilter& filter : request.filters) {
+    const QString pattern = ToQt(filter.pattern);
+    filters << ToQt(filter.description) + " (" + pattern + ")";
+    descriptions << ToQt(filter.description);
+    suffixes << pattern.mid(pattern.lastIndexOf('.') + 1);
+  }
+  dialog.setNameFilters(filters);
+  // The entry shown, by the whole filter or, with its details hidden, the description.
+  const auto shown = [&dialog, filters, descriptions] {
+    const QString selected = dialog.selectedNameFilter();
+    const qsizetype index = std::max(filters.indexOf(selected), descriptions.indexOf(selected));
+    return static_cast<int>(index) + 1;
+  };
+  // A name typed without an extension takes the shown type's (a type chosen in the
+  // list also changes the extension of the name in the box).
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, shown, suffixes] {
+    if (const int entry = shown(); entry >= 1) dialog.setDefaultSuffix(suffixes[entry - 1]);
+  });
+  if (request.selected_filter >= 1 && request.selected_filter <= filters.size()) {
+    dialog.selectNameFilter(filters[request.selected_filter - 1]);
+    dialog.setDefaultSuffix(suffixes[request.selected_filter - 1]);
+  }
+  if (!request.initial_dir.empty()) dialog.setDirectory(ToQt(request.initial_dir));
+  dialog.selectFile(ToQt(request.initial_name));
+
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+  return SaveDialogAnswer{ToSystemText(QDir::toNativeSeparators(chosen.first())), shown()};
 }
 
 void MainWindow::SetProgress(int percent) {

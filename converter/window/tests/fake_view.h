@@ -79,6 +79,16 @@ class FakeView : public Form1View {
     return std::nullopt;
   }
 
+  // Each scripted answer in turn; none left: the user cancels.
+  std::optional<SaveDialogAnswer> ShowSaveDialog(const SaveDialogRequest& request) override {
+    save_requests.push_back(request);
+    Log("save dialog");
+    if (save_dialog_answers.empty()) return std::nullopt;
+    std::optional<SaveDialogAnswer> answer = save_dialog_answers.front();
+    save_dialog_answers.pop_front();
+    return answer;
+  }
+
   void SetProgress(int value) override {
     percent = value;
     Log("percent:" + std::to_string(value));
@@ -138,6 +148,8 @@ class FakeView : public Form1View {
   std::vector<std::string> recent;                                      // the file box's list
   std::vector<OpenDialogRequest> requests;
   std::deque<std::optional<std::string>> dialog_answers;  // nullopt: the user cancels
+  std::vector<SaveDialogRequest> save_requests;
+  std::deque<std::optional<SaveDialogAnswer>> save_dialog_answers;  // nullopt: cancels
   std::vector<std::string> log;
   int percent = 0;
   int page = 0;

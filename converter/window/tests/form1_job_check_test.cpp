@@ -1,8 +1,10 @@
 // The "Job Check" page through the window's behaviour with a view in memory: built for
 // the chosen job when first shown, its findings listed, zoom and Fit, a finding's
 // points centred, a double-click onto the point's row of "Edit Features" and its Done
-// back to the sketch, the tolerance boxes, and the check report.
+// back to the sketch, the tolerance boxes, the check report and the exports.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 #include "fake_view.h"
 #include "files/run.h"
 #include "testing/file_text.h"
+#include "testing/outside_programs.h"
 #include "testing/scratch_dir.h"
 #include "window/form1.h"
 
@@ -209,6 +212,150 @@ TEST_F(Form1JobCheck, AConversionRebuildsThePageAndSaveReportWritesTheReport) {
   EXPECT_NE(report.find("SR12-A"), std::string::npos);
   EXPECT_NE(report.find("0.25"), std::string::npos) << "the page's tolerance";
   EXPECT_NE(report.find("\r\n"), std::string::npos);
+}
+
+// What the user picks in the Export dialog's type list, and what polnex-convert is told
+// for the same file.
+struct ExportCase {
+  const char* type;  // the type list's entry
+  const char* name;  // typed into the dialog's name box
+  const char* written;
+  const char* message;
+  const char* convert_options;
+};
+
+const ExportCase kExportCases[] = {
+    {"LandXML 1.2, international feet", "SR12-A.xml", "SR12-A.xml", "The LandXML file",
+     "--export landxml"},
+    {"LandXML 1.2, US survey feet", "survey.xml", "survey.xml", "The LandXML file",
+     "--export landxml --foot us-survey"},
+    {"PNEZD points CSV", "points", "points.csv", "The PNEZD point file", "--export pnezd"},
+    {"PNEZD points CSV, bare point numbers", "bare.csv", "bare.csv", "The PNEZD point file",
+     "--export pnezd --export-names bare"},
+    {"DXF R12", "SR12-A.dxf", "SR12-A.dxf", "The DXF drawing", "--export dxf"},
+    {"DXF R12, bare point numbers", "bare.dxf", "bare.dxf", "The DXF drawing",
+     "--export dxf --export-names bare"},
+};
+
+class Form1Export : public Form1JobCheck {
+ protected:
+  // Export... with the dialog answered by `name` in `folder` and the type `type`.
+  void Export(const std::string& folder, const std::string& name, const std::string& type) {
+    const std::vector<Form1::ExportChoice> choices = Form1::ExportChoices(false);
+    int filter = 0;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+      if (choices[i].description == type) filter = static_cast<int>(i) + 1;
+    ASSERT_NE(filter, 0) << type;
+    view_.save_dialog_answers = {SaveDialogAnswer{folder + name, filter}};
+    view_.messages.clear();
+    form_.Export_Click();
+  }
+  std::vector<std::string> FilesIn(const fs::path& dir) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(Form1Export, NeedsAJobOnThePage) {
+  form_.Export_Click();
+  EXPECT_EQ(view_.messages,
+            std::vector<std::string>{"Choose a job with Filename before you check it."});
+  EXPECT_TRUE(view_.save_requests.empty());
+}
+
+TEST_F(Form1Export, ProposesTheJobsFolderAndNameAndATypeListByTheUnit) {
+  ChooseJob();
+  view_.PressTab(form_, 4);
+  form_.Export_Click();
+  ASSERT_EQ(view_.save_requests.size(), 1u);
+  const SaveDialogRequest& request = view_.save_requests[0];
+  EXPECT_EQ(request.initial_dir, job_dir_);
+  EXPECT_EQ(request.initial_name, "SR12-A.xml");
+  EXPECT_EQ(request.selected_filter, 1);
+  std::vector<std::string> types;
+  for (const FileFilter& filter : request.filters)
+    types.push_back(std::string(filter.description) + " " + std::string(filter.pattern));
+  EXPECT_EQ(types, (std::vector<std::string>{
+                       "LandXML 1.2, international feet *.xml", "LandXML 1.2, US survey feet *.xml",
+                       "PNEZD points CSV *.csv", "PNEZD points CSV, bare point numbers *.csv",
+                       "DXF R12 *.dxf", "DXF R12, bare point numbers *.dxf"}));
+  // A job in metres has no foot to choose.
+  std::vector<std::string> metric;
+  for (const Form1::ExportChoice& choice : Form1::ExportChoices(true))
+    metric.emplace_back(choice.description);
+  EXPECT_EQ(metric, (std::vector<std::string>{"LandXML 1.2", "PNEZD points CSV",
+                                              "PNEZD points CSV, bare point numbers", "DXF R12",
+                                              "DXF R12, bare point numbers"}));
+  // Cancelled: nothing written, nothing said.
+  EXPECT_TRUE(view_.messages.empty());
+  EXPECT_EQ(FilesIn(root_ / ""),
+            (std::vector<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX", "install"}));
+}
+
+// Each type of the list writes the bytes polnex-convert writes for the job with the
+// matching options and the same clock; a name without an extension takes the type's.
+TEST_F(Form1Export, EachTypeWritesWhatTheConverterWrites) {
+  ChooseJob();
+  view_.PressTab(form_, 4);
+  const fs::path reference = root_ / "reference";
+  const fs::path exported = root_ / "exported";
+  fs::create_directories(exported);
+  for (const ExportCase& c : kExportCases) {
+    SCOPED_TRACE(c.type);
+    fs::remove_all(reference);
+    fs::create_directories(reference);
+    for (const char* ext : {".HVD", ".CTX", ".RTX"})
+      fs::copy_file(job_dir_ + "SR12-A" + ext, reference / (std::string("SR12-A") + ext));
+    const polnex::testing::ProgramRun run = polnex::testing::RunProgram(
+        std::string(POLNEX_CONVERT) + " -q --now '2026-03-14 09:30:00' " + c.convert_options + " " +
+        polnex::testing::Quoted((reference / "SR12-A.HVD").string()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string expected = ReadText(
+        reference / (std::string("SR12-A") + std::string(fs::path(c.written).extension())));
+    ASSERT_FALSE(expected.empty());
+
+    Export(exported.string() + "/", c.name, c.type);
+    const std::string path = (exported / c.written).string();
+    EXPECT_EQ(view_.messages,
+              std::vector<std::string>{std::string(c.message) + " is written:\n" + path});
+    EXPECT_EQ(ReadText(path), expected);
+  }
+  EXPECT_EQ(FilesIn(root_ / ""), (std::vector<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX",
+                                                           "exported", "install", "reference"}))
+      << "an export converts nothing beside the job";
+}
+
+// A file that cannot be replaced is reported once, with the system's reason and number
+// and the path, and the earlier export stays as it was.
+TEST_F(Form1Export, AFailedWriteIsReportedAndKeepsTheEarlierFile) {
+  ChooseJob();
+  view_.PressTab(form_, 4);
+  Export(job_dir_, "SR12-A.csv", "PNEZD points CSV");
+  const std::string path = job_dir_ + "SR12-A.csv";
+  const std::string earlier = ReadText(path);
+  ASSERT_NE(earlier.find("S1001,"), std::string::npos);
+
+  const struct {
+    const char* what;
+    bool folder;
+  } cases[] = {{"the file read-only", false}, {"the folder read-only", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.folder && geteuid() == 0) continue;  // permission bits stop no root
+    fs::permissions(c.folder ? fs::path(root_) : fs::path(path),
+                    c.folder ? fs::perms(0555) : fs::perms(0444));
+    Export(job_dir_, "SR12-A.csv", "PNEZD points CSV, bare point numbers");
+    fs::permissions(root_, fs::perms(0755));
+    fs::permissions(path, fs::perms(0644));
+    ASSERT_EQ(view_.messages.size(), 1u);
+    const std::string& message = view_.messages[0];
+    EXPECT_EQ(message.rfind("Cannot ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.folder ? job_dir_ : path), std::string::npos) << message;
+    EXPECT_NE(message.find("(error "), std::string::npos) << message;
+    EXPECT_EQ(ReadText(path), earlier);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The "Job Check" page of the Qt window without a display: it opens for the example
 // job with its findings, the wheel zooms about the pointer, a drag pans, Fit shows
 // every point, a chosen finding is centred, the picture has the mistakes' red, and a
-// double-click edits the point, whose Done brings the changed chain back.
+// double-click edits the point, whose Done brings the changed chain back, and Export...
+// writes the job in the type chosen in its Save dialog.
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -25,8 +29,10 @@ using polnex::shell::MainWindow;
 using polnex::shell::testing::ChooseJobFile;
 using polnex::shell::testing::CopyExampleJob;
 using polnex::shell::testing::QtPath;
+using polnex::shell::testing::ReadBytes;
 using polnex::shell::testing::ScratchDir;
 using polnex::shell::testing::StartWindow;
+using polnex::shell::testing::WhenModal;
 using polnex::shell::testing::WriteBytes;
 
 class JobCheckPageTest : public QObject {
@@ -158,6 +164,55 @@ class JobCheckPageTest : public QObject {
     QVERIFY(window_->Widget(ControlId::Frame5)->isVisible());
     QCOMPARE(Tabs()->currentIndex(), 3);
     QVERIFY2(ep().dashed, "the chain lost its end marker");
+  }
+
+  void exportWritesTheTypeChosenInTheSaveDialog() {
+    // Whatever dialog is still up after a while is closed, so that a dialog the test
+    // did not expect fails it instead of holding it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+    });
+
+    QString proposed, folder, message;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      folder = dialog->directory().absolutePath();
+      proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      // The user picks DXF R12 in the type list: the name's extension follows.
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(types);
+      while (types->currentText() != QStringLiteral("DXF R12") &&
+             types->currentIndex() + 1 < types->count())
+        QTest::keyClick(types, Qt::Key_Down);
+      WhenModal([&](QWidget* box) {
+        if (auto* shown = qobject_cast<QMessageBox*>(box)) {
+          message = shown->text();
+          shown->accept();
+        }
+      });
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    guard.start(20000);
+    static_cast<QPushButton*>(window_->Widget(ControlId::Export))->click();
+    QCOMPARE(folder, QFileInfo(QtPath(jobs_)).absoluteFilePath());
+    QCOMPARE(proposed, QStringLiteral("SR12-A.xml"));
+    const QString written = QtPath(jobs_, "SR12-A.dxf");
+    QCOMPARE(message, "The DXF drawing is written:\n" + QDir::toNativeSeparators(written));
+    const QByteArray drawing = ReadBytes(written);
+    QVERIFY(drawing.contains("0\r\nSECTION\r\n") && drawing.endsWith("0\r\nEOF\r\n"));
+
+    // Cancelled: nothing more written, nothing said.
+    message.clear();
+    WhenModal([](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
+    });
+    guard.start(20000);
+    static_cast<QPushButton*>(window_->Widget(ControlId::Export))->click();
+    QVERIFY(message.isEmpty());
+    QVERIFY(!QFile::exists(QtPath(jobs_, "SR12-A.xml")));
   }
 };
 
