@@ -3,7 +3,7 @@ cmake_policy(VERSION 3.25)
 # copy of the example job in a folder whose name has a blank and a letter outside
 # ASCII; the outputs of its first conversion (Metric, prefix P, with the TRV file,
 # the clock at 2001-02-03 04:05:06) must be byte-identical with polnex-convert's for
-# the same options and clock.
+# the same options and clock, and so must the drawing its Job Check page exports.
 #   cmake -DWINDOW_TEST=polnex-window-test.exe -DLINUX_CONVERT=polnex-convert
 #         -DJOB_STEM=examples/SR12-A -DWINE_RUN=scripts/wine-run -DWINE_PREFIX=...
 #         -DWORK_DIR=... -P drive_window.cmake
@@ -52,6 +52,27 @@ foreach(ext obs TRV pf)
     string(APPEND problems "\n${job}.${ext} from the window differs from polnex-convert's")
   endif()
 endforeach()
+
+# The window's export (DXF R12, bare point numbers) against polnex-convert's for the
+# job as it was then, with the same options and clock.
+set(exported "${windows_dir}/export/${job}.dxf")
+set(export_dir "${WORK_DIR}/linux-export")
+if(NOT EXISTS "${exported}")
+  string(APPEND problems "\nthe window's Export... left no ${job}.dxf")
+else()
+  file(MAKE_DIRECTORY "${export_dir}")
+  foreach(ext HVD CTX RTX pf)
+    file(COPY "${windows_dir}/export/job/${job}.${ext}" DESTINATION "${export_dir}")
+  endforeach()
+  execute_process(COMMAND ${LINUX_CONVERT} --metric --prefix P --now "2001-02-03 04:05:06" -q
+      --export dxf --export-names bare "${export_dir}/${job}.hvd"
+    RESULT_VARIABLE failed ERROR_VARIABLE err)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${export_dir}/${job}.dxf" "${exported}"
+    RESULT_VARIABLE differ)
+  if(failed OR differ)
+    string(APPEND problems "\n${job}.dxf from the window's Export... differs from polnex-convert's ${err}")
+  endif()
+endif()
 
 if(problems)
   message(FATAL_ERROR "${problems}")

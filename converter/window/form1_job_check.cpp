@@ -216,6 +216,7 @@ void Form1::Export_Click() {
     // Proposed beside the job's outputs, named as a conversion's --export names it.
     const Job job = FindJobOnDisk(state_.job);
     SaveDialogRequest request;
+    request.title = "Export";
     for (const ExportChoice& choice : choices)
       request.filters.push_back({choice.description, choice.pattern});
     request.initial_dir = job.ProjectDir;

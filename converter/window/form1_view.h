@@ -44,6 +44,7 @@ struct OpenDialogRequest {
 // extension takes the shown type's; an existing file is written over only once the
 // user has said so in the dialog.
 struct SaveDialogRequest {
+  std::string title;  // the dialog's title bar
   std::vector<FileFilter> filters;
   int selected_filter = 1;  // 1-based entry of `filters` shown first
   std::string initial_dir;  // a folder; empty: the dialog's default

@@ -606,7 +606,7 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
 }
 
 std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogRequest& request) {
-  QFileDialog dialog(this);
+  QFileDialog dialog(this, ToQt(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before writing over a file

@@ -271,6 +271,7 @@ TEST_F(Form1Export, ProposesTheJobsFolderAndNameAndATypeListByTheUnit) {
   form_.Export_Click();
   ASSERT_EQ(view_.save_requests.size(), 1u);
   const SaveDialogRequest& request = view_.save_requests[0];
+  EXPECT_EQ(request.title, "Export");
   EXPECT_EQ(request.initial_dir, job_dir_);
   EXPECT_EQ(request.initial_name, "SR12-A.xml");
   EXPECT_EQ(request.selected_filter, 1);

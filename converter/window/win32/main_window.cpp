@@ -666,6 +666,8 @@ void MainWindow::OnCommand(int id, int code, HWND /*from*/) {
       form_.CheckJob_Click();
     } else if (is(ControlId::SaveReport)) {
       form_.SaveReport_Click();
+    } else if (is(ControlId::Export)) {
+      form_.Export_Click();
     }
     return;
   }
@@ -819,15 +821,31 @@ void MainWindow::ShowMessage(std::string_view text) {
   MessageBoxA(hwnd_, copy.c_str(), "POLNEX", MB_OK);
 }
 
-std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& request) {
-  // The type list: each entry's description and pattern, each ended by a zero, and
-  // one more zero after the last.
-  std::string filter;
-  for (const FileFilter& entry : request.filters) {
-    filter.append(entry.description).push_back('\0');
-    filter.append(entry.pattern).push_back('\0');
+namespace {
+
+// The common dialog's type list: each entry's description and pattern, each ended by
+// a zero, and one more zero after the last.
+std::string FilterList(const std::vector<FileFilter>& filters) {
+  std::string list;
+  for (const FileFilter& entry : filters) {
+    list.append(entry.description).push_back('\0');
+    list.append(entry.pattern).push_back('\0');
   }
-  filter.push_back('\0');
+  list.push_back('\0');
+  return list;
+}
+
+// The buffer the common dialog edits the file name in, holding `name` at first.
+std::vector<char> NameBuffer(const std::string& name) {
+  std::vector<char> buffer(32768, '\0');
+  std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
+  return buffer;
+}
+
+}  // namespace
+
+std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& request) {
+  const std::string filter = FilterList(request.filters);
 
   // The file name box holds a directory, or the path of the file chosen last.
   std::string start = request.initial_dir;
@@ -839,9 +857,7 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
     }
   }
 
-  std::vector<char> name(32768, '\0');
-  std::copy_n(request.initial_name.begin(), std::min(request.initial_name.size(), name.size() - 1),
-              name.begin());
+  std::vector<char> name = NameBuffer(request.initial_name);
 
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof(dialog);
@@ -862,6 +878,44 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
   std::string chosen(name.data());
   if (chosen.empty()) return std::nullopt;
   return chosen;
+}
+
+std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogRequest& request) {
+  const std::string filter = FilterList(request.filters);
+  std::vector<char> name = NameBuffer(request.initial_name);
+  // The extension of the entry shown first, without its dot: a name typed without
+  // one gets the extension of the entry shown when the user accepts it.
+  std::string extension;
+  if (request.selected_filter >= 1 &&
+      request.selected_filter <= static_cast<int>(request.filters.size())) {
+    const std::string_view pattern =
+        request.filters[static_cast<std::size_t>(request.selected_filter - 1)].pattern;
+    if (const std::size_t dot = pattern.rfind('.'); dot != std::string_view::npos)
+      extension = pattern.substr(dot + 1);
+  }
+
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = hwnd_;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(request.selected_filter);
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrInitialDir = request.initial_dir.empty() ? nullptr : request.initial_dir.c_str();
+  dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  // Asks before writing over a file; the folder must exist.
+  dialog.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+  if (!GetSaveFileNameA(&dialog)) {
+    const DWORD error = CommDlgExtendedError();
+    if (error != 0)
+      ShowMessage("Error " + std::to_string(error) + ": the file dialog cannot be shown");
+    return std::nullopt;
+  }
+  std::string chosen(name.data());
+  if (chosen.empty()) return std::nullopt;
+  return SaveDialogAnswer{std::move(chosen), static_cast<int>(dialog.nFilterIndex)};
 }
 
 void MainWindow::SetProgress(int percent) {

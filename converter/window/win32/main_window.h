@@ -58,6 +58,7 @@ class MainWindow final : public Form1View {
   void AddListItem(ControlId control, std::string_view text) override;
   void ShowMessage(std::string_view text) override;
   std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) override;
+  std::optional<SaveDialogAnswer> ShowSaveDialog(const SaveDialogRequest& request) override;
   void SetProgress(int percent) override;
   void ShowPage(int page) override;
   void SetFocus(ControlId control) override;

@@ -11,15 +11,16 @@
 // "layout" checks that every caption and text shows in full at the display's DPI,
 // in the dialog font; "drive" converts the job in JOB_DIR (STEM.HVD, .CTX, .RTX)
 // with Metric and the prefix P, copies the outputs to JOB_DIR\first\, edits a
-// description on the "Edit Features" page, converts again, tries a missing raw
-// file and closes the window. "desktop" works as a desktop user expects to on two
-// jobs in JOB_DIR (SR12-A, SR12-B): Enter, a typed path, the recent jobs, the title,
-// the page keys and F1, the captions, headings, columns and Replace dialog of "Edit
-// Features", and the question about unsaved edits when leaving it. "program" starts
-// polnex.exe itself with a job, --help, --version and wrong arguments, and reads
-// what it shows. The run's clock is fixed at 2001-02-03 04:05:06, as polnex-convert
-// --now gives it. Each failed check prints one line; the exit status is the number
-// of failed checks; a dialog left open at the end is a failed check, and closed.
+// description on the "Edit Features" page, converts again, drives the "Job Check"
+// page and its Export..., tries a missing raw file and closes the window. "desktop"
+// works as a desktop user expects to on two jobs in JOB_DIR (SR12-A, SR12-B): Enter,
+// a typed path, the recent jobs, the title, the page keys and F1, the captions,
+// headings, columns and Replace dialog of "Edit Features", and the question about
+// unsaved edits when leaving it. "program" starts polnex.exe itself with a job,
+// --help, --version and wrong arguments, and reads what it shows. The run's clock is
+// fixed at 2001-02-03 04:05:06, as polnex-convert --now gives it. Each failed check
+// prints one line; the exit status is the number of failed checks; a dialog left open
+// at the end is a failed check, and closed.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -545,7 +546,7 @@ void CheckTextsShowInFull(MainWindow& window) {
 
 // ---- the driven run ------------------------------------------------------------
 
-void DriveTheJobCheckPage(const User& user, const MainWindow& window);
+void DriveTheJobCheckPage(const User& user, const MainWindow& window, const std::string& job_dir);
 
 void DriveTheWindow(const User& user, const MainWindow& driven, const std::string& install_dir,
                     const std::string& job_dir) {
@@ -801,7 +802,7 @@ void DriveTheWindow(const User& user, const MainWindow& driven, const std::strin
   Check(ReadFile(stem + ".obs").find("CHANGED DESC") != std::string::npos,
         "the change is in the .obs");
   user.Settle();
-  DriveTheJobCheckPage(user, driven);
+  DriveTheJobCheckPage(user, driven, job_dir);
 
   // A missing raw file: the error message, and the window goes on.
   user.Click(ControlId::GetFile);
@@ -898,7 +899,48 @@ bool EveryPointShows(const MainWindow& window, HWND sketch) {
 // The page of the job just converted: its findings, the wheel, a drag, the keys, Fit,
 // a finding chosen in the list, and a double-click to edit a point whose Done comes
 // back with the changed chain.
-void DriveTheJobCheckPage(const User& user, const MainWindow& window) {
+// Export... on the Job Check page: the Save dialog opens on the job's folder with its
+// name, "DXF R12, bare point numbers" is chosen in the type list and a name typed
+// without an extension into JOB_DIR\export\. The job's files as they were then go
+// to JOB_DIR\export\job\, for the build to compare the drawing with polnex-convert's.
+void DriveTheExport(const User& user, const std::string& job_dir) {
+  const std::string folder = job_dir + "\\export";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  CreateDirectoryA((folder + "\\job").c_str(), nullptr);
+  user.Click(ControlId::Export);
+  HWND dialog = nullptr;
+  if (!Check(WaitFor([&] { return (dialog = user.Dialog("Export")) != nullptr; }),
+             "Export... opens the Save dialog titled Export"))
+    return;
+  Sleep(100);
+  HWND name = user.ById(dialog, 0x47c);        // the file name box (a combo box)
+  if (!name) name = user.ById(dialog, 0x480);  // or an edit box
+  HWND types = user.ById(dialog, 0x470);       // the type list
+  CheckEq(WindowText(name), "SR12-A.xml", "the Save dialog proposes the job's name");
+  const LRESULT entry = SendMessageA(types, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("DXF R12, bare point numbers"));
+  Check(entry != CB_ERR, "the type list offers DXF R12 with bare point numbers");
+  SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK),
+               reinterpret_cast<LPARAM>(types));
+  user.SetText(name, folder + "\\SR12-A");
+  PostMessageA(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  // A dialog still up (a question the test does not expect) is cancelled, not left.
+  if (!WaitFor([&] { return !IsWindow(dialog); })) {
+    Fail("the Save dialog stays open");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
+  const User::Message done = user.AnswerMessage();
+  CheckEq(done.text, "The DXF drawing is written:\n" + folder + "\\SR12-A.dxf",
+          "Export... says what it wrote");
+  const std::string stem = job_dir + "\\SR12-A";
+  for (const char* ext : {".HVD", ".CTX", ".RTX", ".pf"}) {
+    Check(CopyFileA((stem + ext).c_str(), (folder + "\\job\\SR12-A" + ext).c_str(), FALSE) != 0,
+          std::string("the exported job's ") + ext + " copied");
+  }
+}
+
+void DriveTheJobCheckPage(const User& user, const MainWindow& window, const std::string& job_dir) {
   HWND tabs = user.Control(ControlId::TabStrip1);
   RECT tab{};
   SendMessageA(tabs, TCM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&tab));
@@ -990,6 +1032,8 @@ void DriveTheJobCheckPage(const User& user, const MainWindow& window) {
   user.Settle();
   Check(user.Visible(ControlId::Frame5), "Done goes back to the Job Check page");
   Check(ep_dashed(), "after Done the chain without its end marker is dashed");
+
+  DriveTheExport(user, job_dir);
 
   SendMessageA(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
   user.Press(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
