@@ -186,6 +186,20 @@ class Form1 {
   // Surveys the chosen job on disk (nothing converted) and shows the page for it.
   void SurveyChosenJob();
   void BuildCheckPage(std::shared_ptr<const JobSurvey> survey, const RunOptions& options);
+  // A file the "Job Check" page writes (the check report, an export): the survey it was
+  // written from, its path and what the message calls it; nothing when the user
+  // cancelled. Throws FileError.
+  struct PageFile {
+    std::shared_ptr<const JobSurvey> survey;
+    std::string path;
+    std::string what;
+  };
+  using PageFileWriter = std::function<std::optional<PageFile>(
+      const Job& job, const RunOptions& options, const CheckOptions& check)>;
+  // Writes a file of the page for the job on disk with the boxes' options, then shows
+  // the page for the survey it was written from and says where it went; a failure is
+  // reported in one message.
+  void WritePageFile(const PageFileWriter& write);
 
   Form1View& view_;
   Environment environment_;

@@ -178,7 +178,7 @@ void Form1::CheckJob_Click() {
   SurveyChosenJob();
 }
 
-void Form1::SaveReport_Click() {
+void Form1::WritePageFile(const PageFileWriter& write) {
   if (!check_page_.Built()) {
     view_.ShowMessage(kNoJobMessage);
     return;
@@ -187,34 +187,35 @@ void Form1::SaveReport_Click() {
   const std::optional<CheckOptions> check = ReadCheckOptions();
   if (!check) return;
   try {
-    const Job job = FindJobOnDisk(state_.job);
-    // The report of what the page shows, checked again with the boxes' values.
-    const std::shared_ptr<const JobSurvey> survey = SurveyJobOnDisk(job, options, *check);
-    const std::string path = CheckReportPath(job);
-    OutputSet outputs;
-    OutputSink& report = outputs.Add(path, OutputSet::Placement::kReplace);
-    const std::string name = TitleName(job.BaseName);
-    WriteCheckReport(report, {name, options, *check, clock_.Now()}, *survey);
-    outputs.Commit();
-    BuildCheckPage(survey, options);
-    view_.ShowMessage("The check report is written:\n" + path);
+    // Written from the job as it is on disk now, checked again with the boxes' values;
+    // the page then shows what the file says.
+    const std::optional<PageFile> written = write(FindJobOnDisk(state_.job), options, *check);
+    if (!written) return;
+    BuildCheckPage(written->survey, options);
+    view_.ShowMessage("The " + written->what + " is written:\n" + written->path);
   } catch (const FileError& error) {
     ReportFileError(error);
   }
 }
 
+void Form1::SaveReport_Click() {
+  WritePageFile([this](const Job& job, const RunOptions& options,
+                       const CheckOptions& check) -> std::optional<PageFile> {
+    const std::shared_ptr<const JobSurvey> survey = SurveyJobOnDisk(job, options, check);
+    const std::string path = CheckReportPath(job);
+    OutputSet outputs;
+    OutputSink& report = outputs.Add(path, OutputSet::Placement::kReplace);
+    WriteCheckReport(report, {TitleName(job.BaseName), options, check, clock_.Now()}, *survey);
+    outputs.Commit();
+    return PageFile{survey, path, "check report"};
+  });
+}
+
 void Form1::Export_Click() {
-  if (!check_page_.Built()) {
-    view_.ShowMessage(kNoJobMessage);
-    return;
-  }
-  const RunOptions options = ReadRunOptions();
-  const std::optional<CheckOptions> check = ReadCheckOptions();
-  if (!check) return;
-  const std::vector<ExportChoice> choices = ExportChoices(options.Unit == DistanceUnit::kMeters);
-  try {
+  WritePageFile([this](const Job& job, const RunOptions& options,
+                       const CheckOptions& check) -> std::optional<PageFile> {
+    const std::vector<ExportChoice> choices = ExportChoices(options.Unit == DistanceUnit::kMeters);
     // Proposed beside the job's outputs, named as a conversion's --export names it.
-    const Job job = FindJobOnDisk(state_.job);
     SaveDialogRequest request;
     request.title = "Export";
     for (const ExportChoice& choice : choices)
@@ -222,20 +223,16 @@ void Form1::Export_Click() {
     request.initial_dir = job.ProjectDir;
     request.initial_name = job.BaseName + std::string(ExportExtension(choices.front().format));
     const std::optional<SaveDialogAnswer> answer = view_.ShowSaveDialog(request);
-    if (!answer || answer->path.empty()) return;
+    if (!answer || answer->path.empty()) return std::nullopt;
     const ExportChoice& choice =
         choices[answer->filter >= 1 && answer->filter <= static_cast<int>(choices.size())
                     ? answer->filter - 1
                     : 0];
     const std::string path = WithExtension(answer->path, choice.format);
-    // Written from the job as it is on disk now, with the boxes' values, like the report.
-    const std::shared_ptr<const JobSurvey> survey = ExportJobOnDisk(
-        job, options, *check, choice.format, choice.foot, choice.naming, path, clock_);
-    BuildCheckPage(survey, options);
-    view_.ShowMessage("The " + std::string(ExportWhat(choice.format)) + " is written:\n" + path);
-  } catch (const FileError& error) {
-    ReportFileError(error);
-  }
+    return PageFile{ExportJobOnDisk(job, options, check, choice.format, choice.foot, choice.naming,
+                                    path, clock_),
+                    path, std::string(ExportWhat(choice.format))};
+  });
 }
 
 void Form1::Findings1_Click(int index) {

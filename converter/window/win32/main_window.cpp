@@ -821,55 +821,30 @@ void MainWindow::ShowMessage(std::string_view text) {
   MessageBoxA(hwnd_, copy.c_str(), "POLNEX", MB_OK);
 }
 
-namespace {
-
-// The common dialog's type list: each entry's description and pattern, each ended by
-// a zero, and one more zero after the last.
-std::string FilterList(const std::vector<FileFilter>& filters) {
-  std::string list;
+std::optional<std::string> MainWindow::RunFileDialog(OPENFILENAMEA& dialog,
+                                                     const std::vector<FileFilter>& filters,
+                                                     int selected_filter,
+                                                     const std::string& initial_name,
+                                                     const std::string& initial_dir, bool save) {
+  // The type list: each entry's description and pattern, each ended by a zero, and
+  // one more zero after the last.
+  std::string filter;
   for (const FileFilter& entry : filters) {
-    list.append(entry.description).push_back('\0');
-    list.append(entry.pattern).push_back('\0');
+    filter.append(entry.description).push_back('\0');
+    filter.append(entry.pattern).push_back('\0');
   }
-  list.push_back('\0');
-  return list;
-}
+  filter.push_back('\0');
+  std::vector<char> name(32768, '\0');
+  std::copy_n(initial_name.begin(), std::min(initial_name.size(), name.size() - 1), name.begin());
 
-// The buffer the common dialog edits the file name in, holding `name` at first.
-std::vector<char> NameBuffer(const std::string& name) {
-  std::vector<char> buffer(32768, '\0');
-  std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
-  return buffer;
-}
-
-}  // namespace
-
-std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& request) {
-  const std::string filter = FilterList(request.filters);
-
-  // The file name box holds a directory, or the path of the file chosen last.
-  std::string start = request.initial_dir;
-  if (!start.empty()) {
-    const DWORD attributes = GetFileAttributesA(start.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      const std::size_t sep = start.find_last_of("\\/");
-      start = sep == std::string::npos ? std::string() : start.substr(0, sep + 1);
-    }
-  }
-
-  std::vector<char> name = NameBuffer(request.initial_name);
-
-  OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = hwnd_;
   dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = static_cast<DWORD>(request.selected_filter);
+  dialog.nFilterIndex = static_cast<DWORD>(selected_filter);
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
-  dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
-  // The raw file may not be downloaded yet: a new name is accepted.
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-  if (!GetOpenFileNameA(&dialog)) {
+  dialog.lpstrInitialDir = initial_dir.empty() ? nullptr : initial_dir.c_str();
+  if (!(save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog))) {
     const DWORD error = CommDlgExtendedError();
     if (error != 0)
       ShowMessage("Error " + std::to_string(error) + ": the file dialog cannot be shown");
@@ -880,9 +855,24 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
   return chosen;
 }
 
+std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& request) {
+  // The file name box holds a directory, or the path of the file chosen last.
+  std::string start = request.initial_dir;
+  if (!start.empty()) {
+    const DWORD attributes = GetFileAttributesA(start.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      const std::size_t sep = start.find_last_of("\\/");
+      start = sep == std::string::npos ? std::string() : start.substr(0, sep + 1);
+    }
+  }
+  OPENFILENAMEA dialog{};
+  // The raw file may not be downloaded yet: a new name is accepted.
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+  return RunFileDialog(dialog, request.filters, request.selected_filter, request.initial_name,
+                       start, false);
+}
+
 std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogRequest& request) {
-  const std::string filter = FilterList(request.filters);
-  std::vector<char> name = NameBuffer(request.initial_name);
   // The extension of the entry shown first, without its dot: a name typed without
   // one gets the extension of the entry shown when the user accepts it.
   std::string extension;
@@ -893,29 +883,17 @@ std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogReque
     if (const std::size_t dot = pattern.rfind('.'); dot != std::string_view::npos)
       extension = pattern.substr(dot + 1);
   }
-
   OPENFILENAMEA dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = hwnd_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = static_cast<DWORD>(request.selected_filter);
-  dialog.lpstrFile = name.data();
-  dialog.nMaxFile = static_cast<DWORD>(name.size());
-  dialog.lpstrInitialDir = request.initial_dir.empty() ? nullptr : request.initial_dir.c_str();
   dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
   dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   // Asks before writing over a file; the folder must exist.
   dialog.Flags =
       OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
-  if (!GetSaveFileNameA(&dialog)) {
-    const DWORD error = CommDlgExtendedError();
-    if (error != 0)
-      ShowMessage("Error " + std::to_string(error) + ": the file dialog cannot be shown");
-    return std::nullopt;
-  }
-  std::string chosen(name.data());
-  if (chosen.empty()) return std::nullopt;
-  return SaveDialogAnswer{std::move(chosen), static_cast<int>(dialog.nFilterIndex)};
+  std::optional<std::string> chosen =
+      RunFileDialog(dialog, request.filters, request.selected_filter, request.initial_name,
+                    request.initial_dir, true);
+  if (!chosen) return std::nullopt;
+  return SaveDialogAnswer{std::move(*chosen), static_cast<int>(dialog.nFilterIndex)};
 }
 
 void MainWindow::SetProgress(int percent) {

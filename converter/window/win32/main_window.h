@@ -9,6 +9,7 @@
 // access keys, Enter on the page's default button).
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include <array>
 #include <memory>
@@ -72,6 +73,14 @@ class MainWindow final : public Form1View {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  // The common dialog, Open or Save (`save`), over `dialog` with its flags set: the
+  // type list, the name and the folder filled in. The accepted path, or nothing after
+  // Cancel (with a message when the dialog could not be shown); `dialog` then holds
+  // the type the user left shown (nFilterIndex).
+  std::optional<std::string> RunFileDialog(OPENFILENAMEA& dialog,
+                                           const std::vector<FileFilter>& filters,
+                                           int selected_filter, const std::string& initial_name,
+                                           const std::string& initial_dir, bool save);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(int id, int code, HWND from);
   LRESULT OnNotify(const NMHDR& header);
