@@ -18,6 +18,9 @@ using platform::FolderOf;
 using platform::OpenFile;
 
 constexpr std::size_t kBufferBytes = 1 << 16;
+// How much of an output is written before its bytes are sent on to the disk: the disk
+// then works while the run goes on, instead of all at once when the output is synced.
+constexpr std::uint64_t kWritebackBytes = std::uint64_t{8} << 20;
 constexpr const char* kPrefix = ".polnex-";
 constexpr std::size_t kIdLength = 8;
 constexpr std::size_t kLockIdLength = 16;
@@ -102,6 +105,8 @@ struct OutputSet::Entry final : OutputSink {
   bool placed = false;
   platform::FileIdentity identity;  // which file the new output is
   std::string buffer;
+  std::uint64_t written = 0;  // bytes written to the file
+  std::uint64_t sent = 0;     // of them, those sent on to the disk
 
   // A hidden file of this output in its folder under its current id: the temporary
   // file (".tmp") or the replaced file kept aside (".old").
@@ -128,6 +133,11 @@ struct OutputSet::Entry final : OutputSink {
   void WriteThrough(const char* data, std::size_t size) {
     if (const platform::Status status = platform::Write(file, data, size); !status.ok())
       throw platform::Error("write", path, status);
+    written += size;
+    if (written - sent >= kWritebackBytes) {
+      platform::StartWriteback(file, sent, written - sent);
+      sent = written;
+    }
   }
 
   void ForgetTemp() noexcept {

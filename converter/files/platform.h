@@ -78,6 +78,11 @@ Status CreateNameless(const std::string& folder, OpenFile& file);
 // Gives a nameless file its first name; AlreadyExists when the name is taken.
 Status GiveName(OpenFile& file, const std::string& name);
 Status Write(OpenFile& file, const char* data, std::size_t size);
+// The bytes written at [offset, offset + size) start on their way to the disk now,
+// without waiting for them: the sync that ends the output then has only the last of
+// them left to wait for. A hint only (nothing where the system has no such call, and
+// a failure is the sync's to report).
+void StartWriteback(OpenFile& file, std::uint64_t offset, std::uint64_t size);
 // Every byte written is on the disk.
 Status Sync(OpenFile& file);
 // The renames and removals done in `folder` are on the disk (nothing on Windows, where

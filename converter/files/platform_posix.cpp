@@ -168,6 +168,14 @@ Status Write(OpenFile& file, const char* data, std::size_t size) {
   return {};
 }
 
+void StartWriteback([[maybe_unused]] OpenFile& file, [[maybe_unused]] std::uint64_t offset,
+                    [[maybe_unused]] std::uint64_t size) {
+#ifdef __linux__
+  sync_file_range(Fd(file), static_cast<off_t>(offset), static_cast<off_t>(size),
+                  SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 Status Sync(OpenFile& file) { return Result(fsync(Fd(file)) == 0); }
 
 Status SyncFolder(const std::string& folder) {

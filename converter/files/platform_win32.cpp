@@ -222,6 +222,9 @@ Status Write(OpenFile& file, const char* data, std::size_t size) {
   return {};
 }
 
+// The system's lazy writer already sends a file's written bytes on their way.
+void StartWriteback(OpenFile&, std::uint64_t, std::uint64_t) {}
+
 Status Sync(OpenFile& file) { return Result(FlushFileBuffers(H(file)) != 0); }
 
 Status SyncFolder(const std::string&) { return {}; }
