@@ -1,6 +1,9 @@
 #include "core/conversion.h"
 
+#include <exception>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "core/phases.h"
 #include "core/run_context.h"
@@ -15,6 +18,62 @@ namespace {
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
+
+// The TRV file, written by a pass of its own on a thread beside the pass that writes
+// the OBS file: the two files share no line, so the two halves of the work run at
+// once. This pass walks the same records with a loop state of its own, which holds
+// what the one pass writing both files would hold, so each file comes out the same.
+// It looks the points up in the OBS pass's feature table, whose entries stay as they
+// are; the taped measurements that pass fills in are never read here.
+class TrvBeside {
+ public:
+  TrvBeside(const RunContext& main, OutputSink& sink) : ctx_(main.options, progress_) {
+    ctx_.base_name = main.base_name;
+    ctx_.started = main.started;
+    ctx_.raw_bytes = main.raw_bytes;
+    ctx_.notes = main.notes;
+    try {
+      thread_ = std::thread([this, &main, &sink] { Run(main.features, sink); });
+    } catch (const std::system_error&) {
+      Run(main.features, sink);  // no thread to be had: this pass goes first
+    }
+  }
+  // Waits for the pass when the OBS pass failed; what this one failed with goes unsaid.
+  ~TrvBeside() { Wait(); }
+  TrvBeside(const TrvBeside&) = delete;
+  TrvBeside& operator=(const TrvBeside&) = delete;
+
+  // Once the OBS pass is done: waits for this one and passes on what it failed with.
+  void Finish() {
+    Wait();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void Wait() noexcept {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Run(const FeatureTable& features, OutputSink& sink) noexcept {
+    try {
+      ColumnWriter trv(sink);
+      ctx_.trv = &trv;
+      WriteTrvHeader(trv, ctx_.base_name, ctx_.started);
+      RunRecordLoop(ctx_, features);
+      WriteClosingRecords(ctx_);
+      ctx_.trv = nullptr;
+      trv.Flush();
+    } catch (...) {
+      ctx_.trv = nullptr;
+      error_ = std::current_exception();
+    }
+  }
+
+  NoProgress progress_;  // the OBS pass shows the progress
+  RunContext ctx_;
+  std::thread thread_;
+  std::exception_ptr error_;
+};
 
 }  // namespace
 
@@ -68,23 +127,20 @@ ConversionResult Convert(const JobBytes& job, const RunOptions& options, const C
 
   progress.SetLabel("Converting Point Observations");
   {
-    std::optional<ColumnWriter> trv;
-    if (options.TrvWanted && sinks.trv) trv.emplace(*sinks.trv);
     ColumnWriter obs(sinks.obs);
     ctx.obs = &obs;
-    ctx.trv = trv ? &*trv : nullptr;
+    std::optional<TrvBeside> trv;
+    if (options.TrvWanted && sinks.trv) trv.emplace(ctx, *sinks.trv);
 
-    if (ctx.trv) WriteTrvHeader(*ctx.trv, ctx.base_name, ctx.started);
     WriteObsHeader(obs, ctx.base_name, ctx.started);
     progress.SetPercent(0);
     RunRecordLoop(ctx);
     RunTapedPass(ctx);
-    WriteClosingRecords(ctx);
     WriteChains(ctx);
 
     obs.Flush();
-    if (trv) trv->Flush();
-    ctx.obs = ctx.trv = nullptr;
+    ctx.obs = nullptr;
+    if (trv) trv->Finish();
   }
 
   CheckRawFile(ctx, job.raw_name);

@@ -35,8 +35,9 @@ struct JobBytes {
 };
 
 // Where the texts go, as they are made: nothing of an output is kept in memory. `trv`
-// is used when the options want the TRV file; `point_features` receives the
-// point-feature file built from the point names, when the job has none yet.
+// is used when the options want the TRV file, and is written from a thread of its own
+// while `obs` is written: the two must be sinks of their own. `point_features` receives
+// the point-feature file built from the point names, when the job has none yet.
 // Work that reads the run's feature table while the run goes on (the job check walks
 // the raw records beside the conversion). Loaded() is called once the feature table is
 // loaded, before the record loop; from then on until Done() the table's entries
@@ -69,7 +70,9 @@ struct ConversionResult {
 };
 
 // The phases in order: point features, notes, feature load, headers, record loop,
-// taped pass, closing records, chains. A sink's exception passes through unchanged.
+// taped pass, closing records, chains (the TRV file's records beside the OBS file's). A
+// sink's exception passes through unchanged; when both output sinks fail, the OBS
+// sink's.
 ConversionResult Convert(const JobBytes& job, const RunOptions& options, const Clock& clock,
                          ProgressSink& progress, const JobSinks& sinks);
 

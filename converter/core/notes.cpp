@@ -85,7 +85,7 @@ void WriteNoteMarker(RunContext& ctx) {
   const std::string& text = entry ? entry->NoteText : empty;
 
   if (ctx.trv) WriteTrvNoteFirstLine(*ctx.trv, text);
-  WriteObsNoteFirstLine(*ctx.obs, text);
+  if (ctx.obs) WriteObsNoteFirstLine(*ctx.obs, text);
 
   // A marker past the job's last note has nothing more to write.
   if (!entry) return;
@@ -97,7 +97,7 @@ void WriteNoteMarker(RunContext& ctx) {
     const NoteEntry* more = EntryAt(ctx.notes, index);
     const std::string& more_text = more ? more->NoteText : empty;
     if (ctx.trv) WriteTrvNoteLine(*ctx.trv, more_text);
-    WriteObsNoteLine(*ctx.obs, more_text);
+    if (ctx.obs) WriteObsNoteLine(*ctx.obs, more_text);
     marked.text += more_text;
   }
   // The pieces are padded with blanks as typed; NULs pad a piece cut short.

@@ -84,18 +84,21 @@ enum class LookupFor { kSetupOrBacksight, kTraverseShot, kSideshot };
 
 class RecordLoop {
  public:
-  explicit RecordLoop(RunContext& ctx)
+  RecordLoop(RunContext& ctx, const FeatureTable& table)
       : ctx_(ctx),
+        table_(table),
+        tape_(ctx.obs ? &ctx.features : nullptr),
         s_(ctx.loop),
-        obs_(*ctx.obs),
+        obs_(ctx.obs),
         trv_(ctx.trv),
-        index_(ctx.features),
+        index_(table),
         prefix_(ctx.options.PtPrefix),
         curve_code_(ctx.options.CurveCode),
         distance_unit_remark_("DISTANCE UNIT = " + std::string(UnitName(ctx.options.Unit))) {
-    FeatureTable& table = ctx.features;
-    if (table.TapeDist.size() < table.slots.size()) table.TapeDist.resize(table.slots.size());
-    if (table.TapeAngle.size() < table.slots.size()) table.TapeAngle.resize(table.slots.size());
+    if (tape_) {
+      if (tape_->TapeDist.size() < table.slots.size()) tape_->TapeDist.resize(table.slots.size());
+      if (tape_->TapeAngle.size() < table.slots.size()) tape_->TapeAngle.resize(table.slots.size());
+    }
     clean_ends_.reserve(table.slots.size() + 1);
     taped_.reserve(table.slots.size());
     clean_ends_.push_back(0);
@@ -164,7 +167,7 @@ class RecordLoop {
 
   void Remark(std::string_view trv_text, std::string_view obs_text) {
     if (trv_) WriteTrvRemark(*trv_, trv_text);
-    WriteObsRemark(obs_, " ", obs_text);
+    if (obs_) WriteObsRemark(*obs_, " ", obs_text);
   }
 
   // Every entry of the point is a match, in slot order, and the last one's values are
@@ -177,7 +180,7 @@ class RecordLoop {
     const PointMatches& m = points_[r.PointNo];
     if (m.last == 0) return;
     const std::uint32_t last = m.last;
-    const FeatureEntry& e = ctx_.features.slots[last];
+    const FeatureEntry& e = table_.slots[last];
     if (what == LookupFor::kSideshot) {
       s_.SideDesc = e.FeatureDesc();
       clean_side_desc_ = Clean(last);
@@ -191,7 +194,7 @@ class RecordLoop {
     s_.LkComment = e.FeatureComment();
     s_.ObsKind = taped_[last] ? "D" : " ";
     if (m.second != 0) TakeSecondFeature(m.second);
-    if (m.taped) {
+    if (m.taped && tape_) {
       for (const std::uint32_t i : index_.Slots(r.PointNo)) {
         if (taped_[i]) RememberTape(i, r);
       }
@@ -199,7 +202,7 @@ class RecordLoop {
   }
 
   void TakeSecondFeature(std::uint32_t i) {
-    const FeatureEntry& second = ctx_.features.slots[i];
+    const FeatureEntry& second = table_.slots[i];
     s_.SecondFeature = true;
     AssignPointStr(s_.SecondName, second.FeaturePt);
     s_.SecondKind = second.FeatureKind();
@@ -209,11 +212,12 @@ class RecordLoop {
   }
 
   // Remembered for the synthetic setup of the taped pass: the tape runs at a right
-  // angle to the backsight line, or along it beyond the setup.
+  // angle to the backsight line, or along it beyond the setup. Only the pass that
+  // writes the OBS file remembers it: the taped setups are OBS records.
   void RememberTape(std::uint32_t i, const RawRecord& r) {
-    ctx_.features.TapeDist[i] = r.distance;
+    tape_->TapeDist[i] = r.distance;
     const double v = r.horz.degreesValue();
-    TapeDirection& angle = ctx_.features.TapeAngle[i];
+    TapeDirection& angle = tape_->TapeAngle[i];
     if (v > 0) angle = "270";
     if (v > 360) angle = " 90";
     if (v == 0) angle = "180";
@@ -223,8 +227,9 @@ class RecordLoop {
     AssignPointStr(s_.StationText, r.PointNo);
     s_.StationHtText = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
-    WriteObsStation(obs_, prefix_, Trimmed(s_.StationText), Trimmed(s_.LkDesc));
-    WriteObsStationHeight(obs_, Trimmed(s_.StationHtText));
+    if (!obs_) return;
+    WriteObsStation(*obs_, prefix_, Trimmed(s_.StationText), Trimmed(s_.LkDesc));
+    WriteObsStationHeight(*obs_, Trimmed(s_.StationHtText));
   }
 
   void BacksightDirection(const RawRecord& r) {
@@ -238,8 +243,9 @@ class RecordLoop {
     s_.BsField3 = "100.0";
     s_.BsHt = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
-    WriteObsDirectionBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
-    WriteObsDirection(obs_, r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz);
+    if (!obs_) return;
+    WriteObsDirectionBacksightPoint(*obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
+    WriteObsDirection(*obs_, r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz);
   }
 
   void BacksightDistance(const RawRecord& r) {
@@ -257,11 +263,12 @@ class RecordLoop {
     SetDistanceStr(s_.BsField3, "S", r.SlopeDist);
     s_.BsHt = r.HeightText;
     Lookup(r, LookupFor::kSetupOrBacksight);
-    WriteObsBacksightPoint(obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
-    WriteObsObservation(obs_, " ", r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz, r.vert,
+    if (!obs_) return;
+    WriteObsBacksightPoint(*obs_, prefix_, Trimmed(s_.BsPoint), clean_lk_desc_);
+    WriteObsObservation(*obs_, " ", r.HeightSpc, Trimmed(s_.BsHt), r.FaceLetter, r.horz, r.vert,
                         r.DistSpc, DistanceText(r));
-    if (r.distance < 10) WriteObsBacksightDistanceWarning(obs_);
-    if (r.vert.degreesValue() < 10) WriteObsVerticalAngleWarning(obs_, kVerticalWarningKind);
+    if (r.distance < 10) WriteObsBacksightDistanceWarning(*obs_);
+    if (r.vert.degreesValue() < 10) WriteObsVerticalAngleWarning(*obs_, kVerticalWarningKind);
   }
 
   // The TRV record of the previous traverse shot, once a shot to another point shows
@@ -322,27 +329,33 @@ class RecordLoop {
   }
 
   // The OBS records of a shot: its point with feature code and clean description, the
-  // comment, the observation, and the same again for a second feature of the point.
+  // comment, the observation, and the same again for a second feature of the point,
+  // which goes with them.
   void ShotGroup(const RawRecord& r, std::string_view point, std::string_view clean_description,
                  std::string_view warning_kind) {
+    if (obs_) WriteShotGroup(*obs_, r, point, clean_description, warning_kind);
+    s_.SecondFeature = false;
+  }
+
+  void WriteShotGroup(ColumnWriter& obs, const RawRecord& r, std::string_view point,
+                      std::string_view clean_description, std::string_view warning_kind) {
     const std::string_view kind = s_.ObsKind;
     const bool steep = r.vert.degreesValue() < 10;
     const std::string_view distance = DistanceText(r);
-    WriteObsShotPoint(obs_, kind, prefix_, point, s_.LkKind, clean_description);
-    if (!s_.LkComment.empty()) WriteObsComment(obs_, kind, s_.LkComment);
-    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz, r.vert,
+    WriteObsShotPoint(obs, kind, prefix_, point, s_.LkKind, clean_description);
+    if (!s_.LkComment.empty()) WriteObsComment(obs, kind, s_.LkComment);
+    WriteObsObservation(obs, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz, r.vert,
                         r.DistSpc, distance);
-    if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
+    if (steep) WriteObsVerticalAngleWarning(obs, warning_kind);
     if (!s_.SecondFeature) return;
 
-    WriteObsShotPoint(obs_, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind,
+    WriteObsShotPoint(obs, kind, prefix_, Trimmed(s_.SecondName), s_.SecondKind,
                       clean_second_desc_);
-    WriteObsObservation(obs_, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz, r.vert,
+    WriteObsObservation(obs, kind, r.HeightSpc, Trimmed(s_.ShotHt), r.FaceLetter, r.horz, r.vert,
                         r.DistSpc, distance);
-    if (steep) WriteObsVerticalAngleWarning(obs_, warning_kind);
+    if (steep) WriteObsVerticalAngleWarning(obs, warning_kind);
     // A second feature writes its comment only when it is longer than one character.
-    if (s_.SecondComment.size() > 1) WriteObsComment(obs_, kind, s_.SecondComment);
-    s_.SecondFeature = false;
+    if (s_.SecondComment.size() > 1) WriteObsComment(obs, kind, s_.SecondComment);
   }
 
   // The record's distance as the OBS observation shows it, made once per record.
@@ -352,8 +365,10 @@ class RecordLoop {
   char distance_text_[kStrFormRoom];
 
   RunContext& ctx_;
+  const FeatureTable& table_;
+  FeatureTable* const tape_;  // where the taped shots are remembered; null: nowhere
   LoopState& s_;
-  ColumnWriter& obs_;
+  ColumnWriter* const obs_;  // null: a pass that writes only the TRV file
   ColumnWriter* trv_;
   const FeatureIndex index_;
   const std::string& prefix_;
@@ -400,9 +415,11 @@ void WritePendingShot(RunContext& ctx, std::string_view bs_point, std::string_vi
   }
 }
 
-void RunRecordLoop(RunContext& ctx) {
+void RunRecordLoop(RunContext& ctx) { RunRecordLoop(ctx, ctx.features); }
+
+void RunRecordLoop(RunContext& ctx, const FeatureTable& features) {
   ctx.loop = LoopState{};
-  RecordLoop(ctx).Run();
+  RecordLoop(ctx, features).Run();
 }
 
 }  // namespace polnex

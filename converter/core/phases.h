@@ -51,8 +51,12 @@ void AddFeatureLine(RunContext& ctx, std::string_view line);
 void AddBuiltFeatureLine(RunContext& ctx, std::string_view line);
 void FinishFeatureLoad(RunContext& ctx);
 
-// observation.cpp: the main record loop ("Converting Point Observations").
+// observation.cpp: the main record loop ("Converting Point Observations"), writing the
+// outputs the context holds: OBS, TRV or both. The second form looks the points up in
+// `features` instead of ctx.features, read only: a pass without the OBS file, beside the
+// one that has it, shares that pass's table (and leaves the taped measurements to it).
 void RunRecordLoop(RunContext& ctx);
+void RunRecordLoop(RunContext& ctx, const FeatureTable& features);
 // observation.cpp: the TRV record of the shot still waiting for it, with the backsight
 // it belongs to. Written by the record loop when the next shot shows the shot is
 // complete, and by the closing records when the job ends.

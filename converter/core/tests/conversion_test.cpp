@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "jobtool/job_description.h"
 
 #include "conversion_fixture.h"
 #include "phase_fixture.h"
@@ -87,6 +90,46 @@ TEST(Conversion, ALineBreakInAPointNameNeverReachesTheOutputs) {
     }
     EXPECT_EQ(crs, lfs);
     EXPECT_EQ(text->find("\r\r"), std::string::npos);
+  }
+}
+
+// An output that cannot be written: its sink fails with its name.
+class FailingSink final : public OutputSink {
+ public:
+  explicit FailingSink(std::string name) : name_(std::move(name)) {}
+  void Write(std::string_view) override { throw std::runtime_error(name_); }
+
+ private:
+  std::string name_;
+};
+
+// The TRV file is written beside the OBS file: whichever fails, its error reaches the
+// caller; when both do, the OBS file's.
+TEST(Conversion, AFailingOutputPassesItsErrorOn) {
+  const jobtool::JobFiles files = jobtool::BuildJob(kShot);
+  JobBytes job;
+  job.base_name = "JOB";
+  job.raw = files.hvd;
+  RunOptions options;
+  options.TrvWanted = true;
+  NoProgress progress;
+  const FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
+  struct Case {
+    bool obs_fails, trv_fails;
+    const char* error;
+  };
+  for (const Case c :
+       {Case{true, false, "obs"}, Case{false, true, "trv"}, Case{true, true, "obs"}}) {
+    StringSink obs_text, trv_text;
+    FailingSink obs_failing("obs"), trv_failing("trv");
+    OutputSink& obs = c.obs_fails ? static_cast<OutputSink&>(obs_failing) : obs_text;
+    OutputSink& trv = c.trv_fails ? static_cast<OutputSink&>(trv_failing) : trv_text;
+    try {
+      Convert(job, options, clock, progress, JobSinks{obs, &trv});
+      ADD_FAILURE() << "no error for " << c.error;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
   }
 }
 

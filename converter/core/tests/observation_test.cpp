@@ -504,6 +504,65 @@ TEST(RecordLoop, ObsOnlyWritesTheSameObsAndKeepsTheSameState) {
   EXPECT_EQ(state(obs_only.ctx.loop), state(with_trv.ctx.loop));
 }
 
+// The pass that writes only the TRV file, beside the one that writes the OBS file and
+// with that pass's feature table: the same TRV lines and the same loop state as one
+// pass writing both, and the table's taped measurements are left to the OBS pass.
+TEST(RecordLoop, TrvOnlyWritesTheSameTrvAndKeepsTheSameState) {
+  std::string job(kTraverse);
+  for (int i = 0; i < 6; ++i) job += "note-marker\n";  // the sixth writes its note
+  job += R"(
+sideshot 20 ht 5 hz 45 za 5 sd 12.5
+traverse 120 ht 5 hz 10 za 9.5959 sd 50
+sideshot 130 ht 5 hz 10 za 90 sd 50
+deleted
+record 200
+setup 130 ht 1.25
+backsight 120 ht 5.20 hz 0 za 90 sd 8
+sideshot 20 ht 5 hz 0 za 5 sd 3.25
+)";
+  std::vector<Feature> features = kFeatures;
+  features.insert(features.end(), {{20, "TAPE EDGE", "CORNER"},
+                                   {120, "FENCE", "X"},
+                                   {100120, "+GATE*", "Y"},
+                                   {130, "TAPE WALL", "N"},
+                                   {100130, "HEDGE", "HINGE"},
+                                   {20, "TAPE KERB", ""}});
+  LoopRun both;
+  for (int i = 0; i < 6; ++i)
+    both.ctx.notes.slots.push_back(NoteEntry{"NOTE " + std::to_string(i), 1});
+  both.Run(job, features);
+
+  LoopRun trv_only;
+  trv_only.ctx.notes = both.ctx.notes;
+  trv_only.ctx.obs = nullptr;
+  trv_only.raw = both.raw;
+  trv_only.ctx.raw_bytes = trv_only.raw;
+  WriteTrvHeader(*trv_only.ctx.trv, trv_only.ctx.base_name, trv_only.ctx.started);
+  const FeatureTable before = both.ctx.features;
+  RunRecordLoop(trv_only.ctx, both.ctx.features);
+
+  EXPECT_EQ(trv_only.TrvBody(), both.TrvBody());
+  EXPECT_NE(both.TrvText().find("NOTE "), std::string::npos);
+  EXPECT_EQ(trv_only.obs_sink.Text(), "");
+  EXPECT_EQ(trv_only.ctx.loop.NoteIndex, both.ctx.loop.NoteIndex);
+  EXPECT_EQ(trv_only.ctx.loop.SecondFeature, both.ctx.loop.SecondFeature);
+  const auto state = [](const LoopState& s) {
+    return std::tie(s.RecType, s.Pending, s.LastShotPt, s.StationText, s.StationHtText, s.BsPoint,
+                    s.BsHt, s.BsLastPt, s.BsLastHt, s.PrevBsPoint, s.PrevBsHt, s.BsField1,
+                    s.BsField2, s.BsField3, s.TravStation, s.TravStationHt, s.TravPoint, s.TravDesc,
+                    s.SideStation, s.SideStationHt, s.SidePoint, s.SideDesc, s.SideBsPoint,
+                    s.ShotHt, s.FsField1, s.FsField2, s.FsField3, s.LkDesc, s.LkKind, s.LkComment,
+                    s.ObsKind);
+  };
+  EXPECT_EQ(state(trv_only.ctx.loop), state(both.ctx.loop));
+  // The OBS pass remembered the tapes; the TRV pass changed nothing of its table.
+  EXPECT_EQ(both.ctx.features.TapeAngle[6], "180");
+  EXPECT_EQ(both.ctx.features.TapeAngle[11], "180");
+  EXPECT_EQ(both.ctx.features.TapeDist, before.TapeDist);
+  EXPECT_EQ(both.ctx.features.TapeAngle, before.TapeAngle);
+  EXPECT_TRUE(trv_only.ctx.features.TapeDist.empty());
+}
+
 TEST(RecordLoop, NoteMarkersWriteTheNotesFromTheSixthOn) {
   LoopRun run;
   for (int i = 0; i < 4; ++i) run.ctx.notes.slots.push_back(NoteEntry{"", 1});

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "files/file_error.h"
@@ -72,6 +74,40 @@ TEST_F(OutputSetTest, PutsEveryOutputInPlaceAndLeavesNothingElse) {
   EXPECT_EQ(testing::ReadText(dir_ / "J.TRV"), "new trv");
   EXPECT_EQ(testing::ReadText(dir_ / "J.pf"), "1,CP, \r\n");
   EXPECT_EQ(Names(), (std::set<std::string>{"J.obs", "J.TRV", "J.pf"}));
+}
+
+// Two large outputs, written at once from two threads in pieces of every size (as a
+// conversion writes its OBS and TRV files), arrive whole, byte for byte: several times
+// the amount after which the written bytes are sent on to the disk.
+TEST_F(OutputSetTest, LargeOutputsWrittenAtOnceArriveWhole) {
+  const auto text = [](char first) {
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < (std::size_t{20} << 20); ++i) {
+      bytes += static_cast<char>(first + i % 23);
+      bytes += std::to_string(i * 7919);
+      bytes += "\r\n";
+    }
+    return bytes;
+  };
+  const std::string obs = text('A'), trv = text('a');
+  {
+    OutputSet set;
+    OutputSink& obs_sink = set.Add(P("J.obs"), Placement::kReplace);
+    OutputSink& trv_sink = set.Add(P("J.TRV"), Placement::kReplace);
+    const auto write = [](OutputSink& sink, const std::string& bytes) {
+      std::size_t piece = 1;
+      for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        piece = piece * 3 % 400009 + 1;  // from single bytes to pieces larger than a buffer
+        sink.Write(std::string_view(bytes).substr(at, piece));
+      }
+    };
+    std::thread beside([&] { write(trv_sink, trv); });
+    write(obs_sink, obs);
+    beside.join();
+    set.Commit();
+  }
+  EXPECT_TRUE(testing::ReadText(dir_ / "J.obs") == obs);
+  EXPECT_TRUE(testing::ReadText(dir_ / "J.TRV") == trv);
 }
 
 TEST_F(OutputSetTest, WithoutCommitNothingChangesAndNothingIsLeft) {
