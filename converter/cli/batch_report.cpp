@@ -2,8 +2,10 @@
 
 #include <cerrno>
 
+#include "cli/finding_lines.h"
 #include "cli/json_record.h"
 #include "cli/printable_text.h"
+#include "survey/finding_text.h"
 
 namespace polnex::cli {
 
@@ -14,6 +16,15 @@ constexpr const char* kProgram = "polnex-convert";
 std::string FileName(const std::string& path) {
   const std::size_t sep = path.find_last_of("\\/");
   return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// The findings' lines, as a JSON record lists them.
+std::vector<std::string> FindingLines(const RunResult& result) {
+  std::vector<std::string> lines;
+  if (!result.survey) return lines;
+  lines.reserve(result.survey->findings.size());
+  for (const Finding& finding : result.survey->findings) lines.push_back(FindingLine(finding));
+  return lines;
 }
 
 }  // namespace
@@ -48,17 +59,20 @@ void BatchReport::Converted(const Job& job, const RunResult& result) {
   progress_.Clear();
   if (style_.json) {
     Out(JsonLine(
-        JobRecord{job.FileStem, true, result.written, result.warnings, result.findings, {}}));
+        JobRecord{job.FileStem, true, result.written, result.warnings, FindingLines(result), {}}));
   } else if (!style_.quiet) {
     std::string line = job.FileStem + ":";
     for (const std::string& path : result.written) line += " " + FileName(path);
     line += ", " + WarningCount(result.warnings.size());
     // A run with the check counts its findings too.
-    if (result.survey) line += ", " + FindingCount(result.findings.size());
+    if (result.survey) line += ", " + FindingCount(result.FindingCount());
     Out(Printable(line) + "\n");
   }
   Warnings(job.FileStem, result.warnings);
-  for (const std::string& finding : result.findings) Error(job.FileStem + ": finding: " + finding);
+  if (result.survey) {
+    if (out_error_ == 0) std::fflush(out_);
+    WriteFindingLines(err_, job.FileStem + ": ", *result.survey);
+  }
   DrawProgress();
 }
 

@@ -168,6 +168,9 @@ std::optional<double*> ToleranceOf(const std::string& arg, CheckOptions& check) 
 ParseResult ParseCommandLine(const std::vector<std::string>& command_line) {
   ParseResult result;
   CliOptions& o = result.options;
+  // The command line reports the findings alone; a sketch or an export asks the run for
+  // every shot itself.
+  o.check.options.keep_shots = false;
   bool options_ended = false;
   // Bundled short options are taken apart as they are met: -qj2 is -q, then -j2.
   std::vector<std::string> args = command_line;

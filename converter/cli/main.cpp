@@ -15,6 +15,7 @@
 #include "cli/batch_report.h"
 #include "cli/cli_options.h"
 #include "cli/file_stream.h"
+#include "cli/finding_lines.h"
 #include "cli/job_list.h"
 #include "cli/parallel.h"
 #include "cli/printable_text.h"
@@ -105,7 +106,7 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
                              ControlsFor(options));
     }  // the progress line ends before any warning
     for (const std::string& warning : result.warnings) Failure("warning: " + warning);
-    for (const std::string& finding : result.findings) Failure("finding: " + finding);
+    if (result.survey) cli::WriteFindingLines(stderr, "", *result.survey);
     return 0;
   } catch (const WarningsFailure& e) {
     for (const std::string& warning : e.Warnings()) Failure("warning: " + warning);

@@ -14,9 +14,7 @@ void AppendHex(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendPrintable(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\n') {
@@ -38,6 +36,12 @@ std::string Printable(std::string_view text) {
       out.push_back(text[i]);
     }
   }
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendPrintable(out, text);
   return out;
 }
 

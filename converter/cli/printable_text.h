@@ -11,5 +11,7 @@
 namespace polnex::cli {
 
 std::string Printable(std::string_view text);
+// The same added to the end of `out`.
+void AppendPrintable(std::string& out, std::string_view text);
 
 }  // namespace polnex::cli

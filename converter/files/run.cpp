@@ -296,6 +296,10 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
                          &outputs.Add(ExportPath(job, format), OutputSet::Placement::kReplace));
   }
 
+  // What draws or exports the job reads its every shot.
+  CheckOptions check_options = check.options;
+  if (sketch || !exports.empty()) check_options.keep_shots = true;
+
   ConversionResult converted;
   std::shared_ptr<const JobSurvey> survey;
   try {
@@ -303,7 +307,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
     std::optional<CheckBeside> beside;
     // The exports are written from the survey: without the check they still need it.
     if (check.enabled || !exports.empty())
-      beside.emplace(job_check.emplace(raw, options, check.options));
+      beside.emplace(job_check.emplace(raw, options, check_options));
     const JobSinks sinks{obs, trv, pf, beside ? &*beside : nullptr};
     converted = Convert(in.Bytes(job), options, clock, progress, sinks);
     if (beside) {
@@ -353,15 +357,10 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
 
   // Without the check the survey served the exports alone.
   if (!check.enabled) survey.reset();
-  std::vector<std::string> findings;
-  if (survey) {
-    findings.reserve(survey->findings.size());
-    for (const Finding& finding : survey->findings) findings.push_back(FindingLine(finding));
-  }
 
   progress.SetPercent(100);
   progress.SetLabel("Conversion Complete");
-  return RunResult{std::move(warnings), std::move(written), std::move(findings), std::move(survey)};
+  return RunResult{std::move(warnings), std::move(written), std::move(survey)};
 }
 
 }  // namespace polnex

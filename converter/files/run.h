@@ -51,9 +51,11 @@ struct CheckRequest {
 struct RunResult {
   std::vector<std::string> warnings;
   std::vector<std::string> written;  // the paths of the files put in place, in order
-  // The findings' sentences, numbered as the report numbers them ("1. ...").
-  std::vector<std::string> findings;
-  std::shared_ptr<const JobSurvey> survey;  // null when the check was off
+  // The job check's survey, its findings numbered as the report numbers them (their
+  // lines are written from it: FindingLine); null when the check was off.
+  std::shared_ptr<const JobSurvey> survey;
+
+  std::size_t FindingCount() const { return survey ? survey->findings.size() : 0; }
 };
 
 // What a run does beyond the conversion itself.

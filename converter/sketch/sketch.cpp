@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "survey/finding_text.h"
+
 namespace polnex {
 
 void Bounds::Add(double x, double y) {
@@ -120,8 +122,8 @@ void AddChains(const JobSurvey& survey, Sketch& sketch) {
 
 void AddFindings(const JobSurvey& survey, Sketch& sketch) {
   for (const Finding& finding : survey.findings) {
-    SketchFinding drawn{finding.number, finding.information, finding.text, {}};
-    for (std::int64_t number : finding.points) {
+    SketchFinding drawn{finding.number, finding.information, FindingText(finding), {}};
+    for (std::int64_t number : finding.Points()) {
       const auto mark = sketch.MarkOf(number);
       if (!mark || std::find(drawn.marks.begin(), drawn.marks.end(), *mark) != drawn.marks.end())
         continue;

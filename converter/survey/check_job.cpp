@@ -5,9 +5,12 @@
 
 #include "survey/check_job.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -93,9 +96,6 @@ class JobCheck::Checker {
     FeatureFindings();
     table_ = nullptr;
     std::vector<Finding>& all = survey_.findings;
-    all = std::move(walk_findings_);
-    all.reserve(all.size() + end_findings_.size());
-    for (Finding& f : end_findings_) all.push_back(std::move(f));
     for (std::size_t i = 0; i < all.size(); ++i) all[i].number = static_cast<int>(i + 1);
     survey_.point_index.reserve(survey_.points.size());
     for (std::size_t i = 0; i < survey_.points.size(); ++i) {
@@ -195,6 +195,7 @@ class JobCheck::Checker {
       switch (r.RecType) {
         case kSetup: {
           Setup(r, record);
+          if (!options_.keep_shots) break;
           std::size_t shots = 0;
           for (std::size_t m = n + 1; m < count && raw_[m * kRawRecordSize] != kSetup; ++m) {
             shots += IsShotType(raw_[m * kRawRecordSize]);
@@ -238,10 +239,7 @@ class JobCheck::Checker {
       s.frame = frame;
       AddPoint(s.station, options_.start, frame, 0).station = true;
       if (!first) {
-        Raise(FindingKind::kSetupNotObserved, false,
-              "setup on point " + Num(s.station) + " (record " + Num(record) +
-                  "): no earlier observation reached it, so it starts frame " + Num(frame),
-              {s.station}, {record});
+        Raise(FindingKind::kSetupNotObserved, false, {s.station}, {record}).figures[0] = frame;
       }
     }
     closing_.reset();
@@ -251,27 +249,24 @@ class JobCheck::Checker {
     SurveySetup* s = Current();
     if (!s) return;  // a backsight before any setup has no station
     const bool with_distance = r.RecType == kBacksightDistance;
-    SurveyShot& shot = s->shots.emplace_back();
-    shot.record = record;
-    shot.purpose = ShotPurpose::kBacksight;
-    shot.target = r.PointNo;
-    shot.target_height = r.height;
-    shot.horizontal_angle = r.horz.decimal;
-    shot.zenith_angle = with_distance ? r.vert.decimal : 0;
-    shot.slope_distance = with_distance ? r.distance : 0;
-    shot.has_distance = with_distance;
-    const SurveyShot measured = shot;  // the vector may grow below
+    SurveyShot measured;
+    measured.record = record;
+    measured.purpose = ShotPurpose::kBacksight;
+    measured.target = r.PointNo;
+    measured.target_height = r.height;
+    measured.horizontal_angle = r.horz.decimal;
+    measured.zenith_angle = with_distance ? r.vert.decimal : 0;
+    measured.slope_distance = with_distance ? r.distance : 0;
+    measured.has_distance = with_distance;
+    if (options_.keep_shots) s->shots.push_back(measured);
     const std::int64_t station = s->station;
     const int frame = s->frame;
     const double ih = s->instrument_height;
 
     if (with_distance) {
       if (r.distance < kShortBacksight) {
-        Raise(FindingKind::kShortBacksight, false,
-              "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
-                  Num(record) + ") is " + FormatFixed(r.distance) + " long, shorter than " +
-                  Num(static_cast<std::int64_t>(kShortBacksight)),
-              {station, measured.target}, {record});
+        Figures(Raise(FindingKind::kShortBacksight, false, {station, measured.target}, {record}),
+                {r.distance, kShortBacksight});
       }
       LowZenith(r, station, record);
     }
@@ -287,24 +282,15 @@ class JobCheck::Checker {
       } else {
         const bool frame_start = at->record == 0 && survey_.frames[frame - 1].record == s->record;
         s->orientation = NormalizedDegrees(options_.start_azimuth - measured.horizontal_angle);
-        if (!frame_start) {
-          std::string why = !target ? "point " + Num(measured.target) + " has no coordinates"
-                            : measured.target == station
-                                ? "it sights the station itself"
-                                : "point " + Num(measured.target) + " lies in frame " +
-                                      Num(target->frame) + ", the setup in frame " + Num(frame);
-          Raise(FindingKind::kUncheckedBacksight, true,
-                "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
-                    Num(record) + ") cannot be checked: " + why +
-                    "; the circle is taken as if the backsight had azimuth " +
-                    Degrees(options_.start_azimuth),
-                {station, measured.target}, {record});
-        } else if (frame > 1 && target) {
-          Raise(FindingKind::kUncheckedBacksight, true,
-                "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
-                    Num(record) + ") cannot be checked: point " + Num(measured.target) +
-                    " lies in frame " + Num(target->frame) + ", the setup in frame " + Num(frame),
-                {station, measured.target}, {record});
+        if (!frame_start || (frame > 1 && target)) {
+          Finding& f =
+              Raise(FindingKind::kUncheckedBacksight, true, {station, measured.target}, {record});
+          f.reason = frame_start                  ? UncheckedReason::kOtherFrameStart
+                     : !target                    ? UncheckedReason::kNoCoordinates
+                     : measured.target == station ? UncheckedReason::kSightsStation
+                                                  : UncheckedReason::kOtherFrame;
+          Figures(f, {target ? static_cast<double>(target->frame) : 0.0, static_cast<double>(frame),
+                      options_.start_azimuth});
         }
       }
     }
@@ -321,13 +307,9 @@ class JobCheck::Checker {
       const double between = HorizontalDistanceBetween(at->at, target->at);
       const double apart = std::fabs(reduced.horizontal - between);
       if (apart > options_.backsight_distance_tolerance) {
-        Raise(FindingKind::kBacksightDistance, false,
-              "backsight from " + Num(station) + " to " + Num(measured.target) + " (record " +
-                  Num(record) + ") measures " + FormatFixed(reduced.horizontal) +
-                  " horizontally, the points' coordinates are " + FormatFixed(between) +
-                  " apart: a difference of " + FormatFixed(apart) + " (tolerance " +
-                  FormatFixed(options_.backsight_distance_tolerance) + ")",
-              {station, measured.target}, {record, target->record});
+        Figures(Raise(FindingKind::kBacksightDistance, false, {station, measured.target},
+                      {record, target->record}),
+                {reduced.horizontal, between, apart, options_.backsight_distance_tolerance});
       }
     }
     Reciprocal(backsights_, traverses_, station, measured.target,
@@ -341,16 +323,16 @@ class JobCheck::Checker {
     // point takes its place from its synthetic setup after the walk.
     if (taped_point_[r.PointNo]) return;
     const bool traverse = r.RecType == kTraverseShot;
-    SurveyShot& shot = s->shots.emplace_back();
-    shot.record = record;
-    shot.purpose = traverse ? ShotPurpose::kTraverse : ShotPurpose::kSideshot;
-    shot.target = r.PointNo;
-    shot.target_height = r.height;
-    shot.horizontal_angle = r.horz.decimal;
-    shot.zenith_angle = r.vert.decimal;
-    shot.slope_distance = r.distance;
-    shot.has_distance = true;
-    const SurveyShot measured = shot;
+    SurveyShot measured;
+    measured.record = record;
+    measured.purpose = traverse ? ShotPurpose::kTraverse : ShotPurpose::kSideshot;
+    measured.target = r.PointNo;
+    measured.target_height = r.height;
+    measured.horizontal_angle = r.horz.decimal;
+    measured.zenith_angle = r.vert.decimal;
+    measured.slope_distance = r.distance;
+    measured.has_distance = true;
+    if (options_.keep_shots) s->shots.push_back(measured);
     const std::int64_t station = s->station;
     const int frame = s->frame;
     const double ih = s->instrument_height;
@@ -396,11 +378,11 @@ class JobCheck::Checker {
     // The conversion flags a zenith whose whole degrees are below 10.
     if (r.vert.degrees >= kLowZenithDegrees) return;
     const RawRecord whole = RawFile(raw_).Record(record - 1);
-    Raise(FindingKind::kLowZenith, false,
-          "shot from " + Num(station) + " to " + Num(r.PointNo) + " (record " + Num(record) +
-              ") has zenith angle " + std::string(Trimmed(whole.vert.text())) + ", below " +
-              Num(static_cast<std::int64_t>(kLowZenithDegrees)) + " degrees",
-          {station, r.PointNo}, {record});
+    auto texts = std::make_shared<FindingTexts>();
+    texts->name = std::string(Trimmed(whole.vert.text()));
+    Finding& f = Raise(FindingKind::kLowZenith, false, {station, r.PointNo}, {record});
+    f.figures[0] = kLowZenithDegrees;
+    f.texts = std::move(texts);
   }
 
   // ---- reciprocal shots ----------------------------------------------------------
@@ -431,32 +413,20 @@ class JobCheck::Checker {
         elevations <= options_.reciprocal_elevation_tolerance) {
       return;
     }
-    const std::string pair = "reciprocal shots " + Num(a) + " to " + Num(b) + " (record " +
-                             Num(first.record) + ") and " + Num(b) + " to " + Num(a) + " (record " +
-                             Num(second.record) + ")";
-    const std::vector<std::int64_t> points{a, b};
-    const std::vector<std::size_t> records{first.record, second.record};
-
     if (distances > options_.reciprocal_distance_tolerance) {
-      Raise(FindingKind::kReciprocalDistance, false,
-            pair + ": horizontal distances " + FormatFixed(first.horizontal) + " and " +
-                FormatFixed(second.horizontal) + " differ by " + FormatFixed(distances) +
-                " (tolerance " + FormatFixed(options_.reciprocal_distance_tolerance) + ")",
-            points, records);
+      Figures(
+          Raise(FindingKind::kReciprocalDistance, false, {a, b}, {first.record, second.record}),
+          {first.horizontal, second.horizontal, distances, options_.reciprocal_distance_tolerance});
     }
     if (seconds > options_.reciprocal_zenith_seconds) {
-      Raise(FindingKind::kReciprocalZenith, false,
-            pair + ": the zenith angles add up to 180 degrees " + Seconds(seconds) +
-                " seconds out (tolerance " + Seconds(options_.reciprocal_zenith_seconds) +
-                " seconds)",
-            points, records);
+      Figures(Raise(FindingKind::kReciprocalZenith, false, {a, b}, {first.record, second.record}),
+              {seconds, options_.reciprocal_zenith_seconds});
     }
     if (elevations > options_.reciprocal_elevation_tolerance) {
-      Raise(FindingKind::kReciprocalElevation, false,
-            pair + ": elevation differences " + Signed(first.elevation_difference) + " and " +
-                Signed(second.elevation_difference) + " disagree by " + FormatFixed(elevations) +
-                " (tolerance " + FormatFixed(options_.reciprocal_elevation_tolerance) + ")",
-            points, records);
+      Figures(
+          Raise(FindingKind::kReciprocalElevation, false, {a, b}, {first.record, second.record}),
+          {first.elevation_difference, second.elevation_difference, elevations,
+           options_.reciprocal_elevation_tolerance});
     }
   }
 
@@ -473,13 +443,8 @@ class JobCheck::Checker {
     const double linear = std::hypot(dn, de);
     const double precision = linear > 0 ? length / linear : std::numeric_limits<double>::infinity();
     const bool worse = precision < options_.closure_precision;
-    Raise(FindingKind::kClosure, !worse,
-          "traverse from " + Num(start) + " closes on " + Num(known.number) + " (record " +
-              Num(record) + "): misclosure northing " + Signed(dn) + ", easting " + Signed(de) +
-              ", elevation " + Signed(dz) + " over a length of " + FormatFixed(length) +
-              ", precision " + Precision(precision) + " (tolerance " +
-              Precision(options_.closure_precision) + ")",
-          {start, known.number}, {record, known.record});
+    Figures(Raise(FindingKind::kClosure, !worse, {start, known.number}, {record, known.record}),
+            {dn, de, dz, length, precision, options_.closure_precision});
     frame_lengths_[frame_slot] = 0;
     frame_starts_[frame_slot] = known.number;
     closing_ = ClosingLeg{known.number, station, azimuth, record};
@@ -520,14 +485,9 @@ class JobCheck::Checker {
     const double given = AzimuthBetween(at->at, known->at) - check.to_known->horizontal_angle;
     const double seconds = SignedDegrees(carried - given) * 3600.0;
     const SurveySetup& s = survey_.setups[static_cast<std::size_t>(check.setup)];
-    Raise(FindingKind::kAngularClosure, true,
-          "setup on " + Num(check.leg.point) + " (record " + Num(s.record) +
-              ") closes the traverse's angles " + SignedSeconds(seconds) +
-              " seconds out: the direction to " + Num(known->number) + " (record " +
-              Num(check.to_known->record) + ") against the closing shot from " +
-              Num(check.leg.from) + " (record " + Num(check.leg.record) + ")",
-          {check.leg.point, known->number, check.leg.from},
-          {s.record, check.to_known->record, check.leg.record});
+    Raise(FindingKind::kAngularClosure, true, {check.leg.point, known->number, check.leg.from},
+          {s.record, check.to_known->record, check.leg.record})
+        .figures[0] = seconds;
   }
 
   // ---- taped points --------------------------------------------------------------
@@ -584,25 +544,10 @@ class JobCheck::Checker {
       const Repeat& r = repeats_[i];
       if (r.count < 2) continue;
       const SurveyPoint& p = survey_.points[i];
-      const std::string times = r.count == 2 ? "twice" : Num(r.count) + " times";
       const bool beyond = r.farthest > options_.duplicate_tolerance;
-      const std::string apart = (r.count == 2 ? "" : "up to ") + FormatFixed(r.farthest) + " apart";
-      const std::string records =
-          r.first_record == 0 ? "record " + Num(r.farthest_record)
-                              : "records " + Num(r.first_record) + " and " + Num(r.farthest_record);
-      const std::string records_text =
-          r.first_record == 0 ? " (" + records + ", the frame's start)" : " (" + records + ")";
-      if (beyond) {
-        RaiseAtEnd(FindingKind::kDuplicatePoint, false,
-                   "point " + Num(p.number) + " observed " + times + ", " + apart + records_text +
-                       ", more than the tolerance of " + FormatFixed(options_.duplicate_tolerance),
-                   {p.number}, {r.first_record, r.farthest_record});
-      } else {
-        RaiseAtEnd(FindingKind::kCheckShot, true,
-                   "point " + Num(p.number) + " observed " + times + ", " + apart + records_text +
-                       ": a check shot within " + FormatFixed(options_.duplicate_tolerance),
-                   {p.number}, {r.first_record, r.farthest_record});
-      }
+      Figures(Raise(beyond ? FindingKind::kDuplicatePoint : FindingKind::kCheckShot, !beyond,
+                    {p.number}, {r.first_record, r.farthest_record}),
+              {static_cast<double>(r.count), r.farthest, options_.duplicate_tolerance});
     }
   }
 
@@ -624,20 +569,19 @@ class JobCheck::Checker {
         const std::int64_t pt = chain.points[i];
         if (!Point(pt) && (i + 1 < chain.points.size() || !chain.closed)) missing.push_back(pt);
       }
+      std::shared_ptr<const FindingTexts> names;
+      if (!missing.empty() || (view.PointCount() == 1 && view.closing_slot == 0) ||
+          (!chain.ended && !chain.closed)) {
+        names = std::make_shared<const FindingTexts>(FindingTexts{chain.name, chain.code, {}});
+      }
       for (const std::int64_t pt : missing) {
-        RaiseAtEnd(FindingKind::kChainPointNotObserved, false,
-                   "chain " + chain.name + ": point " + Num(pt) + " was not observed", {pt}, {});
+        Raise(FindingKind::kChainPointNotObserved, false, {pt}, {}).texts = names;
       }
       if (view.PointCount() == 1 && view.closing_slot == 0) {
-        RaiseAtEnd(
-            FindingKind::kChainOfOnePoint, false,
-            "chain " + chain.name + " has one point only (" + Num(chain.points.front()) + ")",
-            {chain.points.front()}, {});
+        Raise(FindingKind::kChainOfOnePoint, false, {chain.points.front()}, {}).texts = names;
       } else if (!chain.ended && !chain.closed) {
-        RaiseAtEnd(FindingKind::kChainWithoutEnd, true,
-                   "chain " + chain.name + " has no end marker (\"-" + chain.code +
-                       "\"): it runs to its last point " + Num(chain.points.back()),
-                   {chain.points.front(), chain.points.back()}, {});
+        Raise(FindingKind::kChainWithoutEnd, true, {chain.points.front(), chain.points.back()}, {})
+            .texts = names;
       }
     });
   }
@@ -649,10 +593,7 @@ class JobCheck::Checker {
       if (!p.has_feature) without.push_back(p.number);
     }
     if (!without.empty()) {
-      RaiseAtEnd(FindingKind::kPointWithoutFeature, true,
-                 PointList(without) + (without.size() == 1 ? " has" : " have") +
-                     " no entry in the point-feature file",
-                 without, {});
+      survey_.findings.push_back(Finding::Of(FindingKind::kPointWithoutFeature, true, without, {}));
     }
     std::vector<std::int64_t> unobserved;
     const std::size_t count = table.FeatureCount > 0 ? table.FeatureCount - 1 : 0;
@@ -666,36 +607,21 @@ class JobCheck::Checker {
       if (!Point(e.FeaturePt)) unobserved.push_back(e.FeaturePt);
     }
     if (!unobserved.empty()) {
-      RaiseAtEnd(FindingKind::kFeatureNotObserved, true,
-                 "the point-feature file's " +
-                     std::string(unobserved.size() == 1 ? "entry " : "entries ") +
-                     NumberList(unobserved) + (unobserved.size() == 1 ? " was" : " were") +
-                     " not observed",
-                 unobserved, {});
+      survey_.findings.push_back(
+          Finding::Of(FindingKind::kFeatureNotObserved, true, unobserved, {}));
     }
   }
 
   // ---- findings ------------------------------------------------------------------
 
-  static Finding Make(FindingKind kind, bool information, std::string text,
-                      std::vector<std::int64_t> points, std::vector<std::size_t> records) {
-    Finding f;
-    f.kind = kind;
-    f.information = information;
-    f.text = std::move(text);
-    f.points = std::move(points);
-    f.records = std::move(records);
-    return f;
+  // A finding raised, in the order of the list; the caller sets its figures.
+  Finding& Raise(FindingKind kind, bool information, std::initializer_list<std::int64_t> points,
+                 std::initializer_list<std::size_t> records) {
+    return survey_.findings.emplace_back(Finding::Of(
+        kind, information, {points.begin(), points.size()}, {records.begin(), records.size()}));
   }
-  void Raise(FindingKind kind, bool information, std::string text, std::vector<std::int64_t> points,
-             std::vector<std::size_t> records) {
-    walk_findings_.push_back(
-        Make(kind, information, std::move(text), std::move(points), std::move(records)));
-  }
-  void RaiseAtEnd(FindingKind kind, bool information, std::string text,
-                  std::vector<std::int64_t> points, std::vector<std::size_t> records) {
-    end_findings_.push_back(
-        Make(kind, information, std::move(text), std::move(points), std::move(records)));
+  static void Figures(Finding& f, std::initializer_list<double> figures) {
+    std::copy_n(figures.begin(), std::min(figures.size(), f.figures.size()), f.figures.begin());
   }
 
   std::span<const std::uint8_t> raw_;
@@ -716,7 +642,6 @@ class JobCheck::Checker {
   bool oriented_ = false;         // its circle has been oriented
   std::optional<ClosingLeg> closing_;
   std::optional<AngularCheck> angular_;
-  std::vector<Finding> walk_findings_, end_findings_;
 };
 
 JobCheck::JobCheck(std::span<const std::uint8_t> raw, const RunOptions& run,

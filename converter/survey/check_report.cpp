@@ -53,16 +53,6 @@ void Conventions(ColumnWriter& w, const CheckReportInfo& info) {
 
 }  // namespace
 
-std::string FindingLine(const Finding& finding) {
-  constexpr std::string_view kInformation = "(information) ";
-  std::string line = Num(finding.number);
-  line.reserve(line.size() + 2 + kInformation.size() + finding.text.size());
-  line += ". ";
-  if (finding.information) line += kInformation;
-  line += finding.text;
-  return line;
-}
-
 void WriteCheckReport(OutputSink& out, const CheckReportInfo& info, const JobSurvey& survey) {
   ColumnWriter w(out);
   w.Text("POLNEX job check: ").Text(info.job_name).End();

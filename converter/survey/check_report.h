@@ -10,6 +10,7 @@
 #include "core/run_options.h"
 #include "formats/clock.h"
 #include "formats/output_sink.h"
+#include "survey/finding_text.h"
 #include "survey/job_survey.h"
 
 namespace polnex {
@@ -22,9 +23,5 @@ struct CheckReportInfo {
 };
 
 void WriteCheckReport(OutputSink& out, const CheckReportInfo& info, const JobSurvey& survey);
-
-// A finding as every list shows it: "3. setup on point 33 ...", an information
-// "4. (information) chain EP-99 has no end marker ...".
-std::string FindingLine(const Finding& finding);
 
 }  // namespace polnex

@@ -59,3 +59,203 @@ std::string PointList(std::span<const std::int64_t> points) {
 }
 
 }  // namespace polnex
+
+// ---- the findings' sentences ------------------------------------------------------
+//
+// Each kind's figures, as the check stores them (check_job.cpp):
+//   kSetupNotObserved      the frame it starts
+//   kUncheckedBacksight    the backsight point's frame, the setup's frame, the azimuth
+//                          the circle is taken with
+//   kShortBacksight        the distance, the shortest one not flagged
+//   kLowZenith             the lowest zenith not flagged (the angle's text in `texts`)
+//   kBacksightDistance     horizontal distance, the points' distance, the difference,
+//                          the tolerance
+//   kReciprocalDistance    the two horizontal distances, the difference, the tolerance
+//   kReciprocalZenith      the seconds out, the tolerance
+//   kReciprocalElevation   the two elevation differences, the disagreement, the tolerance
+//   kClosure               misclosure northing, easting, elevation, the length, the
+//                          precision N, the tolerance N
+//   kAngularClosure        the seconds out
+//   kDuplicatePoint and kCheckShot  the times observed, the farthest apart, the tolerance
+
+namespace polnex {
+
+namespace {
+
+// A sentence put together piece by piece in one buffer.
+class Sentence {
+ public:
+  explicit Sentence(std::string& out) : out_(out) {}
+  Sentence& operator<<(std::string_view text) {
+    out_ += text;
+    return *this;
+  }
+  Sentence& operator<<(const std::string& text) {
+    out_ += text;
+    return *this;
+  }
+  Sentence& operator<<(const char* text) {
+    out_ += text;
+    return *this;
+  }
+  Sentence& operator<<(std::int64_t value) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out_.append(buf, end);
+    return *this;
+  }
+  Sentence& operator<<(std::size_t value) { return *this << static_cast<std::int64_t>(value); }
+  Sentence& operator<<(int value) { return *this << static_cast<std::int64_t>(value); }
+
+ private:
+  std::string& out_;
+};
+
+std::int64_t Whole(double figure) { return static_cast<std::int64_t>(figure); }
+
+// "reciprocal shots 1 to 3 (record 23) and 3 to 1 (record 25)"
+void ReciprocalPair(Sentence& s, const Finding& f) {
+  const std::int64_t a = f.few_points[0], b = f.few_points[1];
+  s << "reciprocal shots " << a << " to " << b << " (record " << f.few_records[0] << ") and " << b
+    << " to " << a << " (record " << f.few_records[1] << ")";
+}
+
+void WriteSentence(std::string& out, const Finding& f) {
+  Sentence s(out);
+  const auto& p = f.few_points;
+  const auto& r = f.few_records;
+  const auto& v = f.figures;
+  const std::string no_text;
+  const std::string& name = f.texts ? f.texts->name : no_text;
+  switch (f.kind) {
+    case FindingKind::kSetupNotObserved:
+      s << "setup on point " << p[0] << " (record " << r[0]
+        << "): no earlier observation reached it, so it starts frame " << Whole(v[0]);
+      return;
+    case FindingKind::kUncheckedBacksight:
+      s << "backsight from " << p[0] << " to " << p[1] << " (record " << r[0]
+        << ") cannot be checked: ";
+      switch (f.reason) {
+        case UncheckedReason::kNoCoordinates: s << "point " << p[1] << " has no coordinates"; break;
+        case UncheckedReason::kSightsStation: s << "it sights the station itself"; break;
+        case UncheckedReason::kOtherFrame:
+        case UncheckedReason::kOtherFrameStart:
+          s << "point " << p[1] << " lies in frame " << Whole(v[0]) << ", the setup in frame "
+            << Whole(v[1]);
+          break;
+      }
+      // A frame's first setup takes its circle so by the conventions, not for want of a
+      // check.
+      if (f.reason != UncheckedReason::kOtherFrameStart) {
+        s << "; the circle is taken as if the backsight had azimuth " << Degrees(v[2]);
+      }
+      return;
+    case FindingKind::kShortBacksight:
+      s << "backsight from " << p[0] << " to " << p[1] << " (record " << r[0] << ") is "
+        << FormatFixed(v[0]) << " long, shorter than " << Whole(v[1]);
+      return;
+    case FindingKind::kLowZenith:
+      s << "shot from " << p[0] << " to " << p[1] << " (record " << r[0] << ") has zenith angle "
+        << name << ", below " << Whole(v[0]) << " degrees";
+      return;
+    case FindingKind::kBacksightDistance:
+      s << "backsight from " << p[0] << " to " << p[1] << " (record " << r[0] << ") measures "
+        << FormatFixed(v[0]) << " horizontally, the points' coordinates are " << FormatFixed(v[1])
+        << " apart: a difference of " << FormatFixed(v[2]) << " (tolerance " << FormatFixed(v[3])
+        << ")";
+      return;
+    case FindingKind::kReciprocalDistance:
+      ReciprocalPair(s, f);
+      s << ": horizontal distances " << FormatFixed(v[0]) << " and " << FormatFixed(v[1])
+        << " differ by " << FormatFixed(v[2]) << " (tolerance " << FormatFixed(v[3]) << ")";
+      return;
+    case FindingKind::kReciprocalZenith:
+      ReciprocalPair(s, f);
+      s << ": the zenith angles add up to 180 degrees " << Seconds(v[0])
+        << " seconds out (tolerance " << Seconds(v[1]) << " seconds)";
+      return;
+    case FindingKind::kReciprocalElevation:
+      ReciprocalPair(s, f);
+      s << ": elevation differences " << Signed(v[0]) << " and " << Signed(v[1]) << " disagree by "
+        << FormatFixed(v[2]) << " (tolerance " << FormatFixed(v[3]) << ")";
+      return;
+    case FindingKind::kClosure:
+      s << "traverse from " << p[0] << " closes on " << p[1] << " (record " << r[0]
+        << "): misclosure northing " << Signed(v[0]) << ", easting " << Signed(v[1])
+        << ", elevation " << Signed(v[2]) << " over a length of " << FormatFixed(v[3])
+        << ", precision " << Precision(v[4]) << " (tolerance " << Precision(v[5]) << ")";
+      return;
+    case FindingKind::kAngularClosure:
+      s << "setup on " << p[0] << " (record " << r[0] << ") closes the traverse's angles "
+        << SignedSeconds(v[0]) << " seconds out: the direction to " << p[1] << " (record " << r[1]
+        << ") against the closing shot from " << p[2] << " (record " << r[2] << ")";
+      return;
+    case FindingKind::kDuplicatePoint:
+    case FindingKind::kCheckShot: {
+      const std::int64_t times = Whole(v[0]);
+      s << "point " << p[0] << " observed ";
+      if (times == 2) {
+        s << "twice, ";
+      } else {
+        s << times << " times, up to ";
+      }
+      s << FormatFixed(v[1]) << " apart";
+      // The first observation of a frame's first station is the frame's start.
+      if (r[0] == 0) {
+        s << " (record " << r[1] << ", the frame's start)";
+      } else {
+        s << " (records " << r[0] << " and " << r[1] << ")";
+      }
+      if (f.kind == FindingKind::kDuplicatePoint) {
+        s << ", more than the tolerance of " << FormatFixed(v[2]);
+      } else {
+        s << ": a check shot within " << FormatFixed(v[2]);
+      }
+      return;
+    }
+    case FindingKind::kChainPointNotObserved:
+      s << "chain " << name << ": point " << p[0] << " was not observed";
+      return;
+    case FindingKind::kChainOfOnePoint:
+      s << "chain " << name << " has one point only (" << p[0] << ")";
+      return;
+    case FindingKind::kChainWithoutEnd:
+      s << "chain " << name << " has no end marker (\"-" << f.texts->code
+        << "\"): it runs to its last point " << p[1];
+      return;
+    case FindingKind::kPointWithoutFeature: {
+      const auto points = f.Points();
+      s << PointList(points) << (points.size() == 1 ? " has" : " have")
+        << " no entry in the point-feature file";
+      return;
+    }
+    case FindingKind::kFeatureNotObserved: {
+      const auto points = f.Points();
+      s << "the point-feature file's " << (points.size() == 1 ? "entry " : "entries ")
+        << NumberList(points) << (points.size() == 1 ? " was" : " were") << " not observed";
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FindingText(const Finding& finding) {
+  std::string text;
+  WriteSentence(text, finding);
+  return text;
+}
+
+void AppendFindingLine(std::string& out, const Finding& finding) {
+  Sentence(out) << finding.number << ". ";
+  if (finding.information) out += "(information) ";
+  WriteSentence(out, finding);
+}
+
+std::string FindingLine(const Finding& finding) {
+  std::string line;
+  AppendFindingLine(line, finding);
+  return line;
+}
+
+}  // namespace polnex

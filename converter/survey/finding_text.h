@@ -7,7 +7,18 @@
 #include <span>
 #include <string>
 
+#include "survey/job_survey.h"
+
 namespace polnex {
+
+// A finding's plain sentence: "setup on point 33 (record 24): no earlier observation
+// reached it, so it starts frame 2".
+std::string FindingText(const Finding& finding);
+// A finding as every list shows it: "3. setup on point 33 ...", an information
+// "4. (information) chain EP-99 has no end marker ...".
+std::string FindingLine(const Finding& finding);
+// The same line added to the end of `out` (a long list written into one buffer).
+void AppendFindingLine(std::string& out, const Finding& finding);
 
 std::string Num(std::int64_t value);        // "1012"
 std::string Signed(double value);           // "+0.35", "-0.68" (two decimals)

@@ -13,9 +13,12 @@
 // Point numbers are the data collector's (a taped point's number is its .pf entry's).
 // Raw record numbers count from 1, in the raw file's order.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +42,10 @@ struct CheckOptions {
   double reciprocal_elevation_tolerance = 0.10;
   double backsight_distance_tolerance = 0.05;
   double closure_precision = 10000;  // a traverse closing worse than 1:N is a finding
+  // Every measured shot kept in its setup, for what draws or exports the job. A run
+  // whose survey serves its findings alone leaves them out: the checks themselves are
+  // made as the records come, and a job of a million shots then keeps only its points.
+  bool keep_shots = true;
 };
 
 enum class ShotPurpose { kBacksight, kTraverse, kSideshot };
@@ -64,7 +71,8 @@ struct SurveySetup {
   bool synthetic = false;                 // a taped point's setup, built by the taped pass
   std::optional<std::int64_t> backsight;  // the backsight point, when the setup has one
   double orientation = 0;                 // azimuth of the circle's zero
-  std::vector<SurveyShot> shots;          // in record order, the backsight included
+  std::vector<SurveyShot> shots;          // in record order, the backsight included (none without
+                                          // CheckOptions::keep_shots; a taped setup's always)
 };
 
 struct SurveyPoint {
@@ -95,7 +103,7 @@ struct SurveyNote {
   std::string text;        // single-byte, as the notes file holds it
 };
 
-enum class FindingKind {
+enum class FindingKind : std::uint8_t {
   kSetupNotObserved,  // a setup on a point no earlier observation reached
   kDuplicatePoint,    // one point observed at places further apart than the tolerance
   kCheckShot,         // the same, within the tolerance (information)
@@ -115,13 +123,51 @@ enum class FindingKind {
   kUncheckedBacksight,   // information: nothing to check a backsight against
 };
 
+// Why a backsight could not be checked.
+enum class UncheckedReason : std::uint8_t {
+  kNoCoordinates,    // its point has none yet
+  kSightsStation,    // it sights the station itself
+  kOtherFrame,       // its point lies in another frame
+  kOtherFrameStart,  // the same, from the setup that starts a new frame
+};
+
+// The texts a few findings name: a chain's name and code, a zenith angle as the raw
+// file holds it, a list of more points than a finding keeps in itself.
+struct FindingTexts {
+  std::string name;
+  std::string code;
+  std::vector<std::int64_t> points;
+};
+
+// A finding as the check raised it: what kind, the points and raw records it names and
+// the figures measured (with the tolerance they were held against). Its plain sentence
+// is written from these only when it is shown (FindingText in finding_text.h): a large
+// job may raise hundreds of thousands of findings, and most are only counted.
 struct Finding {
+  static constexpr std::size_t kFew = 3;  // points and records kept in the finding itself
+
   int number = 0;  // 1, 2, 3 ... in the order of the list
   FindingKind kind = FindingKind::kSetupNotObserved;
   bool information = false;  // legal and listed, not a mistake
-  std::string text;          // the plain sentence the user reads
-  std::vector<std::int64_t> points;
-  std::vector<std::size_t> records;
+  std::uint8_t point_count = 0;
+  std::uint8_t record_count = 0;
+  UncheckedReason reason = UncheckedReason::kNoCoordinates;
+  std::array<std::int64_t, kFew> few_points{};
+  std::array<std::size_t, kFew> few_records{};
+  // The figures of its sentence, in the order the sentence names them (finding_text.cpp).
+  std::array<double, 6> figures{};
+  std::shared_ptr<const FindingTexts> texts;  // null when it names no text
+
+  // The points it names (more than three come from its texts), and its raw records.
+  std::span<const std::int64_t> Points() const {
+    if (texts && !texts->points.empty()) return texts->points;
+    return {few_points.data(), point_count};
+  }
+  std::span<const std::size_t> Records() const { return {few_records.data(), record_count}; }
+
+  // A finding of that kind naming those points and records (the first three records).
+  static Finding Of(FindingKind kind, bool information, std::span<const std::int64_t> points,
+                    std::span<const std::size_t> records);
 };
 
 struct SurveyFrame {

@@ -13,6 +13,7 @@
 #include "files/file_io.h"
 #include "files/run.h"
 #include "formats/ansi_text.h"
+#include "survey/finding_text.h"
 #include "window/download_launcher.h"
 #include "window/help_text.h"
 #include "window/options_file.h"
@@ -463,14 +464,13 @@ std::string CompletionText(const RunResult& result) {
     }
   }
   // Then the field mistakes the job check found, numbered as its report numbers them.
-  if (!result.findings.empty()) {
+  if (const std::size_t count = result.FindingCount(); count > 0) {
     message += std::string(result.warnings.empty() ? ", with " : "\n\nand ") +
-               Counted(result.findings.size(), "finding", "findings") + " of the job check:";
-    const std::size_t listed = std::min(result.findings.size(), kListedWarnings);
-    for (std::size_t i = 0; i < listed; ++i) message += "\n" + result.findings[i];
-    if (listed < result.findings.size()) {
-      message += "\n... and " + std::to_string(result.findings.size() - listed) + " more.";
-    }
+               Counted(count, "finding", "findings") + " of the job check:";
+    const std::size_t listed = std::min(count, kListedWarnings);
+    for (std::size_t i = 0; i < listed; ++i)
+      message += "\n" + FindingLine(result.survey->findings[i]);
+    if (listed < count) message += "\n... and " + std::to_string(count - listed) + " more.";
   }
   if (!result.written.empty()) {
     message += "\n\nFiles written:";

@@ -64,11 +64,8 @@ class SurveyFixture {
   }
 
   SurveyFixture& Mistake(std::vector<std::int64_t> points, bool information = false) {
-    Finding finding;
+    Finding finding = Finding::Of(FindingKind::kChainPointNotObserved, information, points, {});
     finding.number = static_cast<int>(survey_.findings.size()) + 1;
-    finding.information = information;
-    finding.text = "finding " + std::to_string(finding.number);
-    finding.points = std::move(points);
     survey_.findings.push_back(std::move(finding));
     return *this;
   }

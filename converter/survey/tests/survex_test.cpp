@@ -194,15 +194,15 @@ traverse 1 ht 5.00 hz 270.0000 za 90.0000 sd 200.0000
   ASSERT_NE(closure, nullptr);
   // "... misclosure northing +0.50, easting +0.00, ..."
   double n = 0, e = 0;
-  const std::size_t at = closure->text.find("misclosure northing ");
-  ASSERT_NE(at, std::string::npos) << closure->text;
-  ASSERT_EQ(std::sscanf(closure->text.c_str() + at, "misclosure northing %lf, easting %lf", &n, &e),
-            2)
-      << closure->text;
-  EXPECT_NEAR(n, dn, 0.01) << closure->text;
-  EXPECT_NEAR(e, de, 0.01) << closure->text;
+  const std::string text = FindingText(*closure);
+  const std::size_t at = text.find("misclosure northing ");
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "misclosure northing %lf, easting %lf", &n, &e), 2)
+      << text;
+  EXPECT_NEAR(n, dn, 0.01) << text;
+  EXPECT_NEAR(e, de, 0.01) << text;
   EXPECT_NEAR(std::hypot(dn, de), 0.50, 0.01);
-  EXPECT_FALSE(closure->information) << closure->text;  // 1:1,601 is worse than 1:10,000
+  EXPECT_FALSE(closure->information) << text;  // 1:1,601 is worse than 1:10,000
 }
 
 }  // namespace

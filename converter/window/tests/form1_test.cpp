@@ -686,14 +686,26 @@ TEST_F(Form1Convert, TheCompletionListsEveryFileWritten) {
 }
 
 TEST(Form1Completion, FindingsFollowTheWarningsAndAreCountedTheSameWay) {
+  auto survey = std::make_shared<JobSurvey>();
+  const std::int64_t point[] = {1012}, chain[] = {1001, 1014};
+  const std::size_t records[] = {29, 30};
+  survey->findings.push_back(Finding::Of(FindingKind::kDuplicatePoint, false, point, records));
+  survey->findings.back().figures = {2, 3.06, 0.10};
+  survey->findings.push_back(Finding::Of(FindingKind::kChainWithoutEnd, true, chain, {}));
+  survey->findings.back().texts =
+      std::make_shared<const FindingTexts>(FindingTexts{"EP-99", "EP", {}});
+  for (std::size_t i = 0; i < survey->findings.size(); ++i)
+    survey->findings[i].number = static_cast<int>(i + 1);
   RunResult result;
   result.warnings = {"w1"};
-  result.findings = {"1. point 1012 observed twice", "2. (information) chain EP-99 has no end"};
+  result.survey = survey;
   EXPECT_EQ(CompletionText(result),
             "The File Conversion is Complete, with 1 warning:\nW1\n\nand 2 findings of the job "
-            "check:\n1. point 1012 observed twice\n2. (information) chain EP-99 has no end");
+            "check:\n1. point 1012 observed twice, 3.06 apart (records 29 and 30), more than the "
+            "tolerance of 0.10\n2. (information) chain EP-99 has no end marker (\"-EP\"): it "
+            "runs to its last point 1014");
   result.warnings.clear();
-  result.findings.assign(14, "n. f");
+  survey->findings.assign(14, survey->findings.front());
   const std::string text = CompletionText(result);
   EXPECT_EQ(text.substr(0, text.find('\n')),
             "The File Conversion is Complete, with 14 findings of the job check:");

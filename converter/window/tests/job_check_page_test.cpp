@@ -32,15 +32,14 @@ std::shared_ptr<const JobSurvey> SmallJob() {
   setup.station = 1;
   survey->setups.push_back(setup);
   survey->frames.push_back({0, 1, 1});
-  Finding finding;
+  const std::int64_t twice[] = {1012}, apart[] = {1, 3};
+  const std::size_t records[] = {41, 57};
+  Finding finding = Finding::Of(FindingKind::kDuplicatePoint, false, twice, records);
   finding.number = 1;
-  finding.text = "point 1012 observed twice, 3.21 apart (records 41 and 57)";
-  finding.points = {1012};
+  finding.figures = {2, 3.21, 0.10};
   survey->findings.push_back(finding);
-  Finding far;
+  Finding far = Finding::Of(FindingKind::kReciprocalDistance, false, apart, records);
   far.number = 2;
-  far.text = "points 1 and 3";
-  far.points = {1, 3};
   survey->findings.push_back(far);
   return survey;
 }
