@@ -20,13 +20,18 @@ int WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& 
     }
     block.clear();
   };
+  const std::string head = "polnex-convert: " + Printable(prefix) + "finding: ";
   for (const Finding& finding : survey.findings) {
-    line.clear();
-    AppendFindingLine(line, finding);
-    block += "polnex-convert: ";
-    AppendPrintable(block, prefix);
-    block += "finding: ";
-    AppendPrintable(block, line);
+    block += head;
+    const std::size_t start = block.size();
+    AppendFindingLine(block, finding);
+    // Only the job's own texts (a chain's name, an angle as the raw file holds it) can
+    // hold a control character; the sentence's words and numbers never do.
+    if (finding.texts && !IsPrintable(std::string_view(block).substr(start))) {
+      line.assign(block, start);
+      block.resize(start);
+      AppendPrintable(block, line);
+    }
     block += '\n';
     if (block.size() >= kBlock) flush();
   }

@@ -13,5 +13,7 @@ namespace polnex::cli {
 std::string Printable(std::string_view text);
 // The same added to the end of `out`.
 void AppendPrintable(std::string& out, std::string_view text);
+// Whether Printable would show the text as it is.
+bool IsPrintable(std::string_view text);
 
 }  // namespace polnex::cli
