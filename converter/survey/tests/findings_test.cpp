@@ -105,6 +105,21 @@ std::vector<OneMistake> OneMistakeJobs() {
        pf,
        {"1. traverse from 1 closes on 1 (record 11): misclosure northing +0.00, easting -0.50, "
         "elevation +0.00 over a length of 700.50, precision 1:1,401 (tolerance 1:10,000)"}},
+      // The loop closes exactly on 1; the setup there backsights 2, whose direction is
+      // known, and turns to 4, the traverse's last station, 30 seconds too far round.
+      {"AClosingSetupWhoseAnglesAreOut",
+       clean + "setup 4 ht 5.00\nbacksight 3 ht 5.00 hz 0.0000 za 90.0000 sd 150.0000\n"
+               "traverse 1 ht 5.00 hz 0.0000 za 90.0000 sd 350.0000\n"
+               "setup 1 ht 5.00\nbacksight-dir 2 ht 5.00 hz 0.0000 za 90.0000\n"
+               "sideshot 4 ht 5.00 hz 90.0030 za 90.0000 sd 350.0000\n",
+       pf,
+       {"1. (information) traverse from 1 closes on 1 (record 11): misclosure northing +0.00, "
+        "easting +0.00, elevation +0.00 over a length of 700.00, precision 1:infinity "
+        "(tolerance 1:10,000)",
+        "2. (information) setup on 1 (record 12) closes the traverse's angles -30.0 seconds "
+        "out: the direction to 2 (record 13) against the closing shot from 4 (record 11)",
+        "3. (information) point 4 observed twice, 0.05 apart (records 8 and 14): a check shot "
+        "within 0.10"}},
       {"AShortBacksight",
        With(clean, "backsight 2 ht 5.00 hz 0.0000 za 90.0000 sd 100.0000",
             "backsight 2 ht 5.00 hz 0.0000 za 90.0000 sd 8.5000"),
