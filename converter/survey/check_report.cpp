@@ -60,10 +60,27 @@ void WriteCheckReport(OutputSink& out, const CheckReportInfo& info, const JobSur
   w.End();
   Conventions(w, info);
 
+  // The mistakes first; then, apart from them, what is legal and only listed: what the
+  // check could not check (a backsight with nothing to hold it against), a chain left
+  // open, an exact closure. Each keeps the number the other lists give it.
+  std::size_t mistakes = 0;
+  for (const Finding& f : survey.findings) mistakes += !f.information;
   w.Text("Findings");
-  if (survey.findings.empty()) w.Text(": none");
+  if (mistakes == 0) w.Text(": none");
   w.End();
-  for (const Finding& f : survey.findings) w.Text("  ").Text(FindingLine(f)).End();
+  for (const Finding& f : survey.findings) {
+    if (!f.information) w.Text("  ").Text(FindingLine(f)).End();
+  }
+  w.End();
+  w.Text("Information");
+  if (mistakes == survey.findings.size()) {
+    w.Text(": none").End();
+  } else {
+    w.Text(": what the check could not check, and what is legal but worth a look").End();
+  }
+  for (const Finding& f : survey.findings) {
+    if (f.information) w.Text("  ").Text(Num(f.number)).Text(". ").Text(FindingText(f)).End();
+  }
   w.End();
 
   w.Text("Frames").End();

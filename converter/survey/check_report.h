@@ -1,8 +1,9 @@
 #pragma once
 // The check report (JOB-check.txt): plain single-byte text with CR LF line ends, like
 // the other text outputs, so it opens in Notepad. The job, the conventions and
-// tolerances of the check, the findings, the frames, then every point with its
-// coordinates, frame and description.
+// tolerances of the check, the findings (the mistakes), the information lines (what
+// could not be checked, what is legal but listed), the frames, then every point with
+// its coordinates, frame and description.
 
 #include <string>
 #include <string_view>
