@@ -137,7 +137,8 @@ class RecordLoop {
     for (std::size_t n = 0; n < raw.RecordCount(); ++n) {
       s_.RecPos = 1 + n * kRawRecordSize;
       percent.Show(100.0 * static_cast<double>(s_.RecPos) / static_cast<double>(length));
-      const RawRecord r = raw.Record(n);
+      // The angles' texts are shown by the OBS records alone.
+      const RawRecord r = raw.Record(n, obs_ ? AngleTexts::kWith : AngleTexts::kWithout);
       s_.RecType = r.RecType;
       Handle(r);
     }

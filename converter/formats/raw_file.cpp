@@ -1,6 +1,7 @@
 #include "formats/raw_file.h"
 
 #include <charconv>
+#include <tuple>
 
 #include "formats/number_text.h"
 
@@ -103,7 +104,7 @@ int DistanceSpaces(double distance) {
   return 0;
 }
 
-RawRecord DecodeRecord(const std::uint8_t* bytes) {
+RawRecord DecodeRecord(const std::uint8_t* bytes, AngleTexts angle_texts) {
   RawRecord r;
   r.RecType = bytes[0];  // byte 2 is not used
   r.PointNo = U16(bytes + 2);
@@ -116,8 +117,16 @@ RawRecord DecodeRecord(const std::uint8_t* bytes) {
   *end++ = static_cast<char>('0' + hundredths % 10);
   r.HeightText = std::string_view(text, static_cast<std::size_t>(end - text));
   r.HeightSpc = r.height < 10 ? 1 : 0;
-  r.horz = DecodeAngle(U32(bytes + 6), true);
-  r.vert = DecodeAngle(U32(bytes + 10), false);
+  if (angle_texts == AngleTexts::kWith) {
+    r.horz = DecodeAngle(U32(bytes + 6), true);
+    r.vert = DecodeAngle(U32(bytes + 10), false);
+  } else {
+    for (auto [parts, at, horizontal] : {std::tuple{&r.horz, 6, true}, {&r.vert, 10, false}}) {
+      const AngleValue value = DecodeAngleValue(U32(bytes + at), horizontal);
+      parts->decimal = value.decimal;
+      parts->degrees_value_ = value.degrees;
+    }
+  }
   r.FaceLetter = r.vert.decimal > 180 ? "R" : "D";
   r.SlopeDist = U32(bytes + 14);
   r.distance = r.SlopeDist / 10000.0;

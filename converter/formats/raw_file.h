@@ -36,6 +36,9 @@ enum RawType : int {
 // held in place, as the OBS records print them: degrees, a blank, minutes, a blank,
 // seconds ("123 45 30.0"). Every record decodes two angles; kept this way they cost
 // no allocation, and a record writes the whole angle as one item.
+struct RawRecord;
+enum class AngleTexts;
+
 class AngleParts {
  public:
   // Right-aligned to 3 characters ("  5", " 45", "123"); a zenith's may be wider.
@@ -55,6 +58,7 @@ class AngleParts {
 
  private:
   friend AngleParts DecodeAngle(std::uint32_t stored, bool horizontal);
+  friend RawRecord DecodeRecord(const std::uint8_t* bytes, AngleTexts angle_texts);
   // At most 5 + 1 + 3 + 1 + 4 characters: five zenith degree digits, minutes up to
   // "100" after the repair of a minute's end.
   std::array<char, 16> text_{};
@@ -89,8 +93,13 @@ struct RawRecord {
   int DistSpc = 0;               // blanks that right-align the distance to 9 characters
 };
 
+// Whether a record's angles are decoded with their texts, or with their numbers alone
+// and empty texts: for a pass that writes no OBS record, the only records that show
+// the texts.
+enum class AngleTexts { kWith, kWithout };
+
 // Decodes the 18 bytes at `bytes`.
-RawRecord DecodeRecord(const std::uint8_t* bytes);
+RawRecord DecodeRecord(const std::uint8_t* bytes, AngleTexts angle_texts = AngleTexts::kWith);
 
 // A record's numbers alone, for work that writes none of its texts (the job check):
 // the same values as DecodeRecord's, at a fraction of its cost.
@@ -127,7 +136,9 @@ class RawFile {
   std::size_t RecordCount() const { return bytes_.size() / kRawRecordSize; }
   std::size_t TrailingBytes() const { return bytes_.size() % kRawRecordSize; }
   // Record n, counting from 0; its byte position (1-based) is 1 + 18 n.
-  RawRecord Record(std::size_t n) const { return DecodeRecord(bytes_.data() + n * kRawRecordSize); }
+  RawRecord Record(std::size_t n, AngleTexts angle_texts = AngleTexts::kWith) const {
+    return DecodeRecord(bytes_.data() + n * kRawRecordSize, angle_texts);
+  }
   RawValues Values(std::size_t n) const { return DecodeValues(bytes_.data() + n * kRawRecordSize); }
 
  private:

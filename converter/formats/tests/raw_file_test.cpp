@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/number_text.h"
@@ -108,6 +111,36 @@ TEST(RawRecord, ByteTwoChangesNothing) {
   EXPECT_EQ(ra.PointNo, rb.PointNo);
   EXPECT_EQ(ra.horz.text(), rb.horz.text());
   EXPECT_EQ(ra.distance, rb.distance);
+}
+
+// Without the angle texts a record decodes to the same numbers, the angles' to the
+// last bit: the awkward angles of the table above, and a sweep over minutes and
+// seconds (and past them, where the repair of a minute's end comes in).
+TEST(RawRecord, WithoutAngleTextsEveryNumberIsTheSame) {
+  std::vector<std::uint32_t> angles = {35959599, 12346000, 0,         500000,    4500000,
+                                       12345300, 100053,   123456789, 9000000,   35999999,
+                                       959590,   18000000, 18000001,  4294967295};
+  for (std::uint32_t stored = 0; stored < 36000000; stored += 9973) angles.push_back(stored);
+  for (const std::uint32_t angle : angles) {
+    const auto bytes = Record(4, 77, 525, angle, angle ^ 0x5A5A5, 1234567);
+    const RawRecord full = DecodeRecord(bytes.data());
+    const RawRecord numbers = DecodeRecord(bytes.data(), AngleTexts::kWithout);
+    for (const auto& [a, b] : {std::pair{&full.horz, &numbers.horz}, {&full.vert, &numbers.vert}}) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(a->decimal), std::bit_cast<std::uint64_t>(b->decimal))
+          << angle;
+      ASSERT_EQ(a->degreesValue(), b->degreesValue()) << angle;
+      ASSERT_EQ(b->text(), "");
+    }
+    ASSERT_EQ(full.RecType, numbers.RecType);
+    ASSERT_EQ(full.PointNo, numbers.PointNo);
+    ASSERT_EQ(full.height, numbers.height);
+    ASSERT_EQ(full.HeightText, numbers.HeightText.view());
+    ASSERT_EQ(full.HeightSpc, numbers.HeightSpc);
+    ASSERT_STREQ(full.FaceLetter, numbers.FaceLetter) << angle;
+    ASSERT_EQ(full.distance, numbers.distance);
+    ASSERT_EQ(full.SlopeDist, numbers.SlopeDist);
+    ASSERT_EQ(full.DistSpc, numbers.DistSpc);
+  }
 }
 
 struct ThresholdCase {
