@@ -9,6 +9,7 @@
 #include "files/file_error.h"
 #include "files/interrupt.h"
 #include "files/platform.h"
+#include "files/write_behind.h"
 
 namespace polnex {
 
@@ -17,10 +18,6 @@ namespace {
 using platform::FolderOf;
 using platform::OpenFile;
 
-constexpr std::size_t kBufferBytes = 1 << 16;
-// How much of an output is written before its bytes are sent on to the disk: the disk
-// then works while the run goes on, instead of all at once when the output is synced.
-constexpr std::uint64_t kWritebackBytes = std::uint64_t{8} << 20;
 constexpr const char* kPrefix = ".polnex-";
 constexpr std::size_t kIdLength = 8;
 constexpr std::size_t kLockIdLength = 16;
@@ -104,9 +101,7 @@ struct OutputSet::Entry final : OutputSink {
   bool kept = false;
   bool placed = false;
   platform::FileIdentity identity;  // which file the new output is
-  std::string buffer;
-  std::uint64_t written = 0;  // bytes written to the file
-  std::uint64_t sent = 0;     // of them, those sent on to the disk
+  WriteBehind writes{file, path};   // declared after both: it goes first
 
   // A hidden file of this output in its folder under its current id: the temporary
   // file (".tmp") or the replaced file kept aside (".old").
@@ -114,31 +109,14 @@ struct OutputSet::Entry final : OutputSink {
 
   void Write(std::string_view bytes) override {
     try {
-      if (buffer.size() + bytes.size() > kBufferBytes) Flush();
-      if (bytes.size() >= kBufferBytes) {
-        WriteThrough(bytes.data(), bytes.size());
-      } else {
-        buffer.append(bytes);
-      }
+      writes.Write(bytes);
     } catch (const std::bad_alloc&) {
       throw FileError("write", path, ENOMEM);
     }
   }
 
-  void Flush() {
-    WriteThrough(buffer.data(), buffer.size());
-    buffer.clear();
-  }
-
-  void WriteThrough(const char* data, std::size_t size) {
-    if (const platform::Status status = platform::Write(file, data, size); !status.ok())
-      throw platform::Error("write", path, status);
-    written += size;
-    if (written - sent >= kWritebackBytes) {
-      platform::StartWriteback(file, sent, written - sent);
-      sent = written;
-    }
-  }
+  // Every byte handed over is in the file.
+  void Flush() { writes.Finish(); }
 
   void ForgetTemp() noexcept {
     UnregisterTemporaryFile(temp_slot);
@@ -149,6 +127,7 @@ struct OutputSet::Entry final : OutputSink {
   // The new output goes, wherever it is: its temporary name, or its place when a set
   // that failed takes it back.
   void RemoveTemp() noexcept {
+    writes.Stop();  // the file is no longer written once it goes
     if (!temp.empty()) {
       UnregisterTemporaryFile(temp_slot);
       temp_slot = -1;
@@ -528,7 +507,6 @@ OutputSink& OutputSet::Add(const std::string& path, Placement placement) {
     for (std::string& note : SweepDeadTemporaryFiles(e->folder)) mended_.push_back(std::move(note));
     swept_folders_.push_back(e->folder);
   }
-  e->buffer.reserve(kBufferBytes);
   OpenTemporary(*e);
   if (earlier) platform::TakeOverPermissions(e->target, e->file);
   entries_.push_back(std::move(e));
