@@ -12,6 +12,7 @@
 #include "files/file_error.h"
 #include "files/file_io.h"
 #include "files/output_set.h"
+#include "files/platform.h"
 #include "formats/ansi_text.h"
 #include "formats/number_text.h"
 #include "sketch/svg_writer.h"
@@ -226,6 +227,17 @@ std::shared_ptr<const JobSurvey> ExportJobOnDisk(const Job& chosen, const RunOpt
                                                  FootKind foot, PointNaming naming,
                                                  const std::string& path, const Clock& clock) {
   const Job job = FindJobOnDisk(chosen);
+  // The job's field data and the user's corrections are never written over, whatever
+  // name the user gave: an export can be made again, they cannot.
+  platform::FileIdentity target;
+  if (platform::IdentityOf(path, target).ok()) {
+    for (const std::string* own : {&job.HvdPath, &job.CtxPath, &job.RtxPath, &job.PfPath}) {
+      platform::FileIdentity input;
+      if (platform::IdentityOf(*own, input).ok() && input == target)
+        throw FileError("replace", path, EEXIST,
+                        "it is one of the job's own files, which an export never replaces");
+    }
+  }
   const JobInput in = ReadJob(job, options);
   std::shared_ptr<const JobSurvey> survey = SurveyOf(job, in, check);
   OutputSet outputs;

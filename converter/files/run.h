@@ -105,7 +105,8 @@ std::string ExportPath(const Job& job, ExportFormat format);
 // One export of the job on disk, written to `path` (the window's Export...): the job
 // surveyed as SurveyJobOnDisk does it and the file written as a conversion writes it
 // (the same bytes for the same options and clock), through an output set of its own,
-// so a failure keeps an earlier file at `path` as it was. `check` gives the start
+// so a failure keeps an earlier file at `path` as it was; `path` is never one of the
+// job's raw, point-name, notes or point-feature files. `check` gives the start
 // values and tolerances, `foot` and `naming` what CheckRequest's do. Returns the
 // survey the file was written from. Throws FileError naming the path.
 std::shared_ptr<const JobSurvey> ExportJobOnDisk(const Job& job, const RunOptions& options,

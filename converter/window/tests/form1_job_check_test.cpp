@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -357,6 +358,26 @@ TEST_F(Form1Export, AFailedWriteIsReportedAndKeepsTheEarlierFile) {
     EXPECT_NE(message.find("(error "), std::string::npos) << message;
     EXPECT_EQ(ReadText(path), earlier);
   }
+}
+
+// A name that is one of the job's own files, however spelt, is refused: the field
+// data and the corrections cannot be made again.
+TEST_F(Form1Export, NeverWritesOverTheJobsOwnFiles) {
+  ChooseJob();
+  view_.PressTab(form_, 4);
+  const std::string raw = ReadText(job_dir_ + "SR12-A.HVD");
+  for (const char* name : {"SR12-A.HVD", "./SR12-A.RTX"}) {
+    SCOPED_TRACE(name);
+    const std::string before = ReadText(job_dir_ + name);
+    Export(job_dir_, name, "PNEZD points CSV");
+    EXPECT_EQ(view_.messages,
+              std::vector<std::string>{"Cannot replace \"" + job_dir_ + name +
+                                       "\": it is one of the job's own files, which an export "
+                                       "never replaces (error " +
+                                       std::to_string(EEXIST) + ")."});
+    EXPECT_EQ(ReadText(job_dir_ + name), before);
+  }
+  EXPECT_EQ(ReadText(job_dir_ + "SR12-A.HVD"), raw);
 }
 
 }  // namespace
