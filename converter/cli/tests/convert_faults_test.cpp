@@ -126,6 +126,20 @@ class Process {
            info.si_pid == 0;
   }
   void Kill() const { kill(pid_, SIGKILL); }
+  // Stops the program and waits until it has stopped, all its threads: true then, false
+  // when it ended first. Until then a stopped program may still run on for a moment.
+  bool Stop() const {
+    kill(pid_, SIGSTOP);
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
+        info.si_code != CLD_STOPPED) {
+      return false;
+    }
+    // The stop is taken, so that the next one is reported afresh.
+    waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG);
+    return true;
+  }
+  void Continue() const { kill(pid_, SIGCONT); }
 
   // Waits at most `seconds` for the program to end by itself, else kills it.
   Outcome WaitAtMost(int seconds, bool& timed_out) {
@@ -243,31 +257,53 @@ class ConvertFaults : public ::testing::Test {
     return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
 
-  // Waits (at most a minute) until the running program holds open a file in the job's
-  // folder of at least `at_least` bytes and less than `below`: an output it is
-  // writing, named or not.
-  bool WaitUntilWriting(const Process& run, off_t at_least, off_t below = 0) const {
+  // Whether the program holds open a file in the job's folder of at least `at_least`
+  // bytes: an output it is writing, named or not.
+  bool HoldsOutput(const Process& run, off_t at_least) const {
     struct stat folder {};
     if (stat(dir_.c_str(), &folder) != 0) return false;
     const fs::path fds = fs::path("/proc") / std::to_string(run.Pid()) / "fd";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (run.Running() && std::chrono::steady_clock::now() < deadline) {
-      std::error_code ec;
-      for (const auto& e : fs::directory_iterator(fds, ec)) {
-        struct stat st {};
-        if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == folder.st_dev &&
-            st.st_size >= at_least && (below == 0 || st.st_size < below) &&
-            (st.st_mode & 0222) != 0) {
-          char link[4096] = {};
-          const ssize_t n = readlink(e.path().c_str(), link, sizeof link - 1);
-          const std::string target = n > 0 ? std::string(link, static_cast<std::size_t>(n)) : "";
-          // The job's inputs are read, never written.
-          if (target.find(dir_.string()) == 0 && target.find(".HVD") == std::string::npos &&
-              target.find(".CTX") == std::string::npos) {
-            return true;
-          }
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fds, ec)) {
+      struct stat st {};
+      if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == folder.st_dev &&
+          st.st_size >= at_least && (st.st_mode & 0222) != 0) {
+        char link[4096] = {};
+        const ssize_t n = readlink(e.path().c_str(), link, sizeof link - 1);
+        const std::string target = n > 0 ? std::string(link, static_cast<std::size_t>(n)) : "";
+        // The job's inputs are read, never written.
+        if (target.find(dir_.string()) == 0 && target.find(".HVD") == std::string::npos &&
+            target.find(".CTX") == std::string::npos) {
+          return true;
         }
       }
+    }
+    return false;
+  }
+
+  // Waits (at most a minute) until the running program holds open an output of at least
+  // `at_least` bytes (HoldsOutput).
+  bool WaitUntilWriting(const Process& run, off_t at_least) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run.Running() && std::chrono::steady_clock::now() < deadline) {
+      if (HoldsOutput(run, at_least)) return true;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+  }
+
+  // Stops the running program (at most a minute from now) at a moment when it holds
+  // open an output of at least `at_least` bytes and has not yet put `output` in place,
+  // and leaves it stopped: true then. Each look is taken while the program is stopped,
+  // so that it cannot move on between the look and the stop, however busy the machine.
+  // False when it ended, or put `output` in place, first (it is then running).
+  bool StopWhileWriting(const Process& run, off_t at_least, const fs::path& output) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && run.Stop()) {
+      const bool placed = fs::exists(output);
+      if (!placed && HoldsOutput(run, at_least)) return true;
+      run.Continue();
+      if (placed) return false;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
@@ -696,16 +732,14 @@ TEST_F(ConvertFaults, PointFeatureFileSavedDuringTheRunIsKept) {
 
   Process run({"-q", "--trv", Hvd()}, {});
   ASSERT_TRUE(run.Started());
-  // Stopped while the point-feature file is being built, well before it is whole.
-  const bool building = WaitUntilWriting(run, 64 * 1024, 1024 * 1024);
-  run.Signal(SIGSTOP);
-  const bool running = run.Running();
+  // Stopped while it holds the point-feature file it builds (the only large output),
+  // before it has put it in place.
+  const bool building = StopWhileWriting(run, 64 * 1024, dir_ / "J.pf");
   const std::string mine = "1,MY OWN, \r\n";
-  WriteText(Path("J.pf"), mine);
-  run.Signal(SIGCONT);
+  if (building) WriteText(Path("J.pf"), mine);
+  run.Continue();
   const Outcome o = run.Wait();
-  ASSERT_TRUE(building && running)
-      << "the conversion ended before the test could save: make the job larger";
+  ASSERT_TRUE(building) << "the conversion ended before the test could save: make the job larger";
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(ReadText(Path("J.pf")), mine);
   EXPECT_NE(o.err.find("\"" + Path("J.pf") + "\""), std::string::npos) << o.err;
