@@ -1,8 +1,10 @@
 // Throughput of the conversion on the large generated jobs (bench_job.h), TRV on; the
 // second argument is the job's shape (0: one entry a point number, 1: point numbers
 // reused, twenty entries each):
-//   RecordLoop     the headers and the record loop into sinks that only count bytes;
-//   Convert        the whole core in memory: job bytes in, counted bytes out;
+//   RecordLoop     the headers and the record loop into sinks that only count bytes,
+//                  one pass writing both files;
+//   Convert        the whole core in memory: job bytes in, counted bytes out (the TRV
+//                  file written by its own pass on a thread beside the OBS pass);
 //   RunConversion  the whole run on files in a temporary folder;
 //   Chains         the chain phase alone on a point-feature file of a million lines,
 //                  with 100,000 chain starts of a few codes, or of 100,000 codes.
