@@ -86,11 +86,11 @@ struct RawRecord {
   ShortText HeightText;
   int HeightSpc = 0;  // 1 below 10, else 0: right-aligns the height to 5 characters
   AngleParts horz;
-  AngleParts vert;               // zenith
-  const char* FaceLetter = "D";  // "R" when the zenith is greater than 180
-  double distance = 0;           // SlopeDist / 10000
-  std::uint32_t SlopeDist = 0;   // the distance as stored, in ten-thousandths
-  int DistSpc = 0;               // blanks that right-align the distance to 9 characters
+  AngleParts vert;                    // zenith
+  std::string_view FaceLetter = "D";  // "R" when the zenith is greater than 180
+  double distance = 0;                // SlopeDist / 10000
+  std::uint32_t SlopeDist = 0;        // the distance as stored, in ten-thousandths
+  int DistSpc = 0;                    // blanks that right-align the distance to 9 characters
 };
 
 // Whether a record's angles are decoded with their texts, or with their numbers alone

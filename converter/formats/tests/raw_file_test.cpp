@@ -81,7 +81,7 @@ TEST(RawRecord, DecodesEveryFieldUnsignedLittleEndian) {
   EXPECT_DOUBLE_EQ(r.height, 5.25);
   EXPECT_EQ(r.HeightSpc, 1);
   EXPECT_EQ(r.horz.degrees(), "123");
-  EXPECT_STREQ(r.FaceLetter, "R");
+  EXPECT_EQ(r.FaceLetter, "R");
   EXPECT_DOUBLE_EQ(r.distance, 123.456);
   EXPECT_EQ(r.DistSpc, 2);
 
@@ -136,7 +136,7 @@ TEST(RawRecord, WithoutAngleTextsEveryNumberIsTheSame) {
     ASSERT_EQ(full.height, numbers.height);
     ASSERT_EQ(full.HeightText, numbers.HeightText.view());
     ASSERT_EQ(full.HeightSpc, numbers.HeightSpc);
-    ASSERT_STREQ(full.FaceLetter, numbers.FaceLetter) << angle;
+    ASSERT_EQ(full.FaceLetter, numbers.FaceLetter) << angle;
     ASSERT_EQ(full.distance, numbers.distance);
     ASSERT_EQ(full.SlopeDist, numbers.SlopeDist);
     ASSERT_EQ(full.DistSpc, numbers.DistSpc);
@@ -167,7 +167,7 @@ TEST(RawRecord, Thresholds) {
     const auto bytes = Record(3, 1, c.height, 0, c.vert, c.dist);
     const RawRecord r = DecodeRecord(bytes.data());
     EXPECT_EQ(r.HeightSpc, c.height_spc) << c.height;
-    EXPECT_STREQ(r.FaceLetter, c.face) << c.vert;
+    EXPECT_EQ(r.FaceLetter, c.face) << c.vert;
     EXPECT_EQ(r.DistSpc, c.dist_spc) << c.dist;
   }
 }
