@@ -85,6 +85,10 @@ class JobCheck::Checker {
     RepeatFindings();
     ChainFindings();
     table_ = nullptr;
+    // What the walk alone needed goes now, beside the conversion, not after it.
+    std::unordered_map<std::uint64_t, ReciprocalEnd>().swap(traverses_);
+    std::unordered_map<std::uint64_t, ReciprocalEnd>().swap(backsights_);
+    IndexPoints();
   }
 
   // What needs the run's taped measurements, then the findings numbered.
@@ -95,17 +99,23 @@ class JobCheck::Checker {
     TapedSetups();
     FeatureFindings();
     table_ = nullptr;
-    std::vector<Finding>& all = survey_.findings;
+    FindingList& all = survey_.findings;
     for (std::size_t i = 0; i < all.size(); ++i) all[i].number = static_cast<int>(i + 1);
-    survey_.point_index.reserve(survey_.points.size());
-    for (std::size_t i = 0; i < survey_.points.size(); ++i) {
-      survey_.point_index.emplace(survey_.points[i].number, i);
-    }
+    IndexPoints();  // the taped points
     return std::move(survey_);
   }
 
  private:
   static constexpr std::int32_t kNone = -1;
+
+  // The points given coordinates since the last call added to the survey's index.
+  void IndexPoints() {
+    std::unordered_map<std::int64_t, std::size_t>& index = survey_.point_index;
+    index.reserve(survey_.points.size());
+    for (std::size_t i = index.size(); i < survey_.points.size(); ++i) {
+      index.emplace(survey_.points[i].number, i);
+    }
+  }
 
   // Per raw point number: the last entry of the point (the one whose texts the
   // conversion's lookup leaves) and whether any entry of it is taped.

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "formats/number_text.h"
 
@@ -9,8 +12,41 @@ namespace polnex {
 
 namespace {
 
+// The value rounded to `decimals` (1 to 4) places as a whole number of those places, when
+// that can be done exactly: the product of a double and a power of ten up to 10^4 fits
+// the 64-bit mantissa of an x87 long double, and rounding it to the nearest (ties to
+// even) is then what the decimal text of the exact value gives.
+bool ScaledExactly(double value, int decimals, long long& scaled) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) {
+    return false;
+  } else {
+    static constexpr long double kPowers[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
+    if (decimals < 1 || decimals > 4 || !std::isfinite(value) || std::fabs(value) > 1e14)
+      return false;
+    scaled = std::llrint(static_cast<long double>(value) * kPowers[decimals]);
+    return true;
+  }
+}
+
 std::string FixedDecimals(double value, int decimals) {
   char buf[64];
+  long long scaled = 0;
+  if (ScaledExactly(value, decimals, scaled)) {
+    // A value that rounds to zero is written without its sign.
+    const bool negative = scaled < 0;
+    unsigned long long digits = negative ? 0ull - static_cast<unsigned long long>(scaled)
+                                         : static_cast<unsigned long long>(scaled);
+    char* end = buf + sizeof buf;
+    char* at = end;
+    for (int i = 0; i < decimals; ++i, digits /= 10) *--at = static_cast<char>('0' + digits % 10);
+    *--at = '.';
+    do {
+      *--at = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    } while (digits != 0);
+    if (negative) *--at = '-';
+    return std::string(at, end);
+  }
   const auto [end, ec] =
       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   if (ec != std::errc()) return "?";
@@ -82,33 +118,57 @@ namespace polnex {
 
 namespace {
 
-// A sentence put together piece by piece in one buffer.
+// A sentence put together piece by piece: the pieces are gathered in a buffer of its
+// own and added to `out` in a few large appends (a long list of findings is written
+// line after line into one text).
 class Sentence {
  public:
   explicit Sentence(std::string& out) : out_(out) {}
+  ~Sentence() { Flush(); }
+  Sentence(const Sentence&) = delete;
+  Sentence& operator=(const Sentence&) = delete;
+
   Sentence& operator<<(std::string_view text) {
-    out_ += text;
+    Put(text.data(), text.size());
     return *this;
   }
-  Sentence& operator<<(const std::string& text) {
-    out_ += text;
-    return *this;
-  }
-  Sentence& operator<<(const char* text) {
-    out_ += text;
+  Sentence& operator<<(const std::string& text) { return *this << std::string_view(text); }
+  Sentence& operator<<(const char* text) { return *this << std::string_view(text); }
+  Sentence& operator<<(char c) {
+    Put(&c, 1);
     return *this;
   }
   Sentence& operator<<(std::int64_t value) {
-    char buf[24];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    out_.append(buf, end);
+    if (used_ + kNumber > sizeof buf_) Flush();
+    const auto [end, ec] = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value);
+    used_ = static_cast<std::size_t>(end - buf_);
     return *this;
   }
   Sentence& operator<<(std::size_t value) { return *this << static_cast<std::int64_t>(value); }
   Sentence& operator<<(int value) { return *this << static_cast<std::int64_t>(value); }
 
  private:
+  static constexpr std::size_t kNumber = 24;  // the longest whole number's text
+
+  void Put(const char* bytes, std::size_t size) {
+    if (used_ + size > sizeof buf_) {
+      Flush();
+      if (size > sizeof buf_) {
+        out_.append(bytes, size);
+        return;
+      }
+    }
+    std::memcpy(buf_ + used_, bytes, size);
+    used_ += size;
+  }
+  void Flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
+
   std::string& out_;
+  char buf_[512];
+  std::size_t used_ = 0;
 };
 
 std::int64_t Whole(double figure) { return static_cast<std::int64_t>(figure); }
@@ -120,8 +180,7 @@ void ReciprocalPair(Sentence& s, const Finding& f) {
     << " to " << a << " (record " << f.few_records[1] << ")";
 }
 
-void WriteSentence(std::string& out, const Finding& f) {
-  Sentence s(out);
+void WriteSentence(Sentence& s, const Finding& f) {
   const auto& p = f.few_points;
   const auto& r = f.few_records;
   const auto& v = f.figures;
@@ -242,14 +301,18 @@ void WriteSentence(std::string& out, const Finding& f) {
 
 std::string FindingText(const Finding& finding) {
   std::string text;
-  WriteSentence(text, finding);
+  {
+    Sentence s(text);
+    WriteSentence(s, finding);
+  }
   return text;
 }
 
 void AppendFindingLine(std::string& out, const Finding& finding) {
-  Sentence(out) << finding.number << ". ";
-  if (finding.information) out += "(information) ";
-  WriteSentence(out, finding);
+  Sentence s(out);
+  s << finding.number << ". ";
+  if (finding.information) s << "(information) ";
+  WriteSentence(s, finding);
 }
 
 std::string FindingLine(const Finding& finding) {

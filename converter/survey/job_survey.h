@@ -13,6 +13,7 @@
 // Point numbers are the data collector's (a taped point's number is its .pf entry's).
 // Raw record numbers count from 1, in the raw file's order.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -170,6 +171,69 @@ struct Finding {
                     std::span<const std::size_t> records);
 };
 
+// The findings in order, kept in blocks of a few thousand: a large job's list grows to
+// hundreds of thousands without ever being copied into a larger array, and goes again
+// in a few frees.
+class FindingList {
+ public:
+  static constexpr std::size_t kBlock = 4096;
+
+  template <typename List, typename Item>
+  class Iterator {
+   public:
+    Iterator(List* list, std::size_t at) : list_(list), at_(at) {}
+    Item& operator*() const { return (*list_)[at_]; }
+    Item* operator->() const { return &(*list_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    List* list_;
+    std::size_t at_;
+  };
+  using iterator = Iterator<FindingList, Finding>;
+  using const_iterator = Iterator<const FindingList, const Finding>;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Finding& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Finding& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  Finding& front() { return (*this)[0]; }
+  const Finding& front() const { return (*this)[0]; }
+  Finding& back() { return (*this)[size_ - 1]; }
+  const Finding& back() const { return (*this)[size_ - 1]; }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size_}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+  Finding& push_back(Finding finding) {
+    if (size_ == blocks_.size() * kBlock) {
+      // The first block grows as a short list does (to kBlock at most, doubling); the
+      // later ones are whole at once.
+      blocks_.emplace_back().reserve(blocks_.size() > 1 ? kBlock : 0);
+    }
+    ++size_;
+    return blocks_.back().emplace_back(std::move(finding));
+  }
+  Finding& emplace_back(Finding finding) { return push_back(std::move(finding)); }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+  void assign(std::size_t count, const Finding& finding) {
+    clear();
+    for (std::size_t i = 0; i < count; ++i) push_back(finding);
+  }
+
+ private:
+  std::vector<std::vector<Finding>> blocks_;
+  std::size_t size_ = 0;
+};
+
 struct SurveyFrame {
   int index = 0;
   std::int64_t first_station = 0;
@@ -182,7 +246,7 @@ struct JobSurvey {
   std::vector<SurveyFrame> frames;
   std::vector<SurveyChain> chains;
   std::vector<SurveyNote> notes;
-  std::vector<Finding> findings;
+  FindingList findings;
 
   // The point of that number, or null.
   const SurveyPoint* Find(std::int64_t number) const;

@@ -37,6 +37,7 @@
 #include "formats/output_sink.h"
 #include "formats/trv.h"
 #include "survey/check_job.h"
+#include "survey/finding_text.h"
 
 namespace polnex {
 namespace {
@@ -165,6 +166,42 @@ void BM_CheckJob(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 
+// Every finding of the job written as its line, as the command line writes them: the
+// job's random angles raise some 200,000, the text polnex-convert prints after the run.
+void BM_FindingLines(benchmark::State& state) {
+  const GeneratedJob& generated = Generated(state);
+  RunOptions options;
+  NoProgress progress;
+  const FixedClock clock(LocalTime{2004, 3, 1, 14, 5, 9});
+  JobBytes job;
+  job.base_name = "BENCH";
+  job.raw = generated.raw;
+  job.point_features = Bytes(generated.features);
+  CountingSink obs;
+  const ConversionResult converted = Convert(job, options, clock, progress, JobSinks{obs});
+  CheckOptions check;
+  check.keep_shots = false;
+  const JobSurvey survey = CheckJob(generated.raw, converted, options, check);
+  std::size_t bytes = 0;
+  std::string text;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const Finding& finding : survey.findings) {
+      AppendFindingLine(text, finding);
+      text += '\n';
+      if (text.size() >= 64 * 1024) {
+        bytes += text.size();
+        text.clear();
+      }
+    }
+    bytes += text.size();
+    text.clear();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["findings"] = static_cast<double>(survey.findings.size());
+  state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 void BM_RunConversion(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
   const GeneratedJob& generated = Generated(state);
@@ -257,6 +294,10 @@ BENCHMARK(BM_RunConversion)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_CheckJob)
+    ->Args({kJobRecords, kOnePerPoint})
+    ->Args({kJobRecords, kReused})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindingLines)
     ->Args({kJobRecords, kOnePerPoint})
     ->Args({kJobRecords, kReused})
     ->Unit(benchmark::kMillisecond);
