@@ -8,6 +8,36 @@
 # runs scatter: take several. CONVERT_FLAGS go to polnex-convert (--no-check: the
 # conversion without the job check).
 #
+# Figures after the TRV file got a pass of its own on a thread beside the OBS pass (the
+# TRV pass decoding no angle texts), each output's writes a thread of their own and its
+# bytes sent on to the disk every 8 MB, so that the sync before placing has almost
+# nothing left (it took 0.09 to 0.10 s a file before, a few ms after). The machine was
+# shared with three other engineers' builds and tests (load 5 to 110, the disk busy
+# with theirs: dd 0.22 to 0.71 s median), so the rounds scatter; the conversion before
+# (the commit before these changes) ran in three of the rounds, each run beside its own
+# dd. Without the job check (--no-check), the median ratio of the pairs in five rounds
+# of RUNS=9 and 11: one entry a point number 1.57 to 2.19 after (1.74 the middle round)
+# against 2.19 to 2.76 before; point numbers reused 1.42 to 2.29 after (1.63) against
+# 2.08 to 2.87 before. The conversion took 0.38 to 0.94 s median after, 0.71 to 0.92 s
+# before, in the same rounds. With the job check (the default; the check itself was
+# sped up on another branch meanwhile), three rounds: 1.76 to 2.72 one entry a point
+# number, 1.69 to 2.19 reused, against 5.20 and 3.74 before (one round). Peak memory
+# 32 and 31 MB for 18.5 MB of input (with the check 87 and 51 MB). Instructions
+# (callgrind, per thread, one entry a point number / reused): before one thread of 3.02
+# / 2.99 billion; after the OBS pass 2.12 / 2.09 billion and the TRV pass 1.82 / 1.79
+# billion (of which the copies into the 256 KB pieces of the writes count some 0.15 each;
+# the writes' threads do the system's work, which callgrind does not count). The OBS
+# pass is the longer: the conversion's time is its time plus reading the job (about 40
+# ms) and placing the outputs. Its top lines: WriteObsObservation 17.7 %, DecodeAngle
+# 9.5 %, WriteObsShotPoint 8.5 %, the copies into the pieces 6.8 %, the record loop
+# 4.5 %; the TRV pass's: StrFormQuick 17.8 %, WriteTrvTraverse 9.8 %, the copies 9.3 %,
+# the record loop 5.6 %, DecodeRecord 5.6 %. Before: WriteObsObservation 12.5 %,
+# StrFormQuick 10.8 %, DecodeAngle 6.7 %, WriteObsShotPoint 6.0 %, WriteTrvTraverse
+# 5.9 %. What stands between these figures and a steady 2x on a busy machine: the two
+# passes each need a core of their own (on a loaded machine they wait for one), and the
+# OBS pass decodes and writes every record itself; sharing the decoded records between
+# the passes, or making the OBS lines cheaper to build, is the next step.
+#
 # Figures with both shapes, the same machine under a load of 50 to 90 (RUNS=9, each
 # conversion followed by its dd; dd 0.17 to 0.19 s median): one entry a point number,
 # 0.56 s median and a median ratio of the pairs of 3.1 before the feature lookup took
