@@ -167,10 +167,12 @@ class User {
   void SetText(HWND box, const std::string& text) const {
     SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
+  // A key pressed and let go, as the keyboard sends it (with Alt: as system keys). The
+  // character it types (the WM_SYSCHAR an access key answers) the window's own message
+  // loop makes of the press, as it does of a real key's.
   void Key(HWND to, WPARAM key, bool alt = false) const {
     if (alt) {
       PostMessageA(to, WM_SYSKEYDOWN, key, 0x20000000);
-      PostMessageA(to, WM_SYSCHAR, key | 0x20, 0x20000000);
       PostMessageA(to, WM_SYSKEYUP, key, 0xE0000000);
     } else {
       PostMessageA(to, WM_KEYDOWN, key, 1);
@@ -195,11 +197,15 @@ class User {
     GetGUIThreadInfo(ui_thread_, &info);
     return info.hwndFocus;
   }
-  // Waits until every message posted so far has been handled.
+  // Waits until every message posted so far has been handled, and every message their
+  // handling posted in turn (the character a key's press makes): a second marker, posted
+  // once the first is counted, comes after those.
   void Settle() const {
-    const int before = markers_seen.load();
-    PostMessageA(marker_, kMarker, 0, 0);
-    WaitFor([before] { return markers_seen.load() > before; });
+    for (int round = 0; round < 2; ++round) {
+      const int before = markers_seen.load();
+      PostMessageA(marker_, kMarker, 0, 0);
+      WaitFor([before] { return markers_seen.load() > before; });
+    }
   }
 
   // The visible dialog window of the window's thread with this title.
