@@ -13,7 +13,6 @@
 // Point numbers are the data collector's (a taped point's number is its .pf entry's).
 // Raw record numbers count from 1, in the raw file's order.
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,9 @@
 # default 5), the ratio of the medians and of the runs taken side by side, and the
 # converter's peak memory beside the job's input size. On a busy machine the single
 # runs scatter: take several. CONVERT_FLAGS go to polnex-convert (--no-check: the
-# conversion without the job check).
+# conversion without the job check). With VERSUS set, each run is paired with
+# polnex-convert given VERSUS instead of dd: VERSUS=--no-check sets the conversion with
+# its job check beside the conversion alone, and the ratios are the check's cost.
 #
 # Figures after the TRV file got a pass of its own on a thread beside the OBS pass (the
 # TRV pass decoding no angle texts), each output's writes a thread of their own and its
@@ -46,6 +48,31 @@
 # 4.47 billion before, 2.96 and 2.93 billion after. Peak memory 28 to 29 MB for 18.5 MB
 # of input. With the job check (the default) the same runs took 1.00 s (ratio 5.5) and
 # 0.76 s (4.1), peak memory 260 and 184 MB.
+#
+# The job check's cost, the conversion with it beside the same conversion with
+# --no-check, in pairs run one after the other (15 pairs, whole processes; the 15-core
+# machine shared with other builds, so single runs scatter; quoted: medians).
+# The job's random angles raise 205,347 findings (BENCH; 101,193 REUSED), 36 MB of
+# lines on the error output. Before: BENCH 1.56 s against 0.86 s, median ratio of the
+# pairs 2.07 (1.69 in a quieter hour), peak memory 226 MB against 29.5 MB; REUSED 1.00 s
+# against 0.77 s, ratio 1.34 (1.27), 154 MB against 28.6 MB. Profile's top lines then
+# (BENCH, with the check): the conversion's number texts 4.6 %, the findings' lines made
+# printable 4.3 %, the reciprocal shots' tables 3.7 %, copies 3.5 %, sines and cosines
+# 3.4 %, then malloc and free 8 % together: every finding's sentence was written as the
+# walk found it, copied again into the run's result and printed a line per write, and
+# every shot was kept (64 bytes each). After (findings kept as kind, points, records and
+# figures, their lines written only when printed, in blocks, from the survey itself; the
+# command line keeps no shots, as nothing it prints reads them; the findings kept in
+# blocks of 4096; the conversion itself faster meanwhile, its TRV pass and its writes on
+# threads of their own): BENCH 0.70 s against 0.66 s, ratio 1.17 (1.10 to 1.17 over the
+# hour), peak memory 77 MB against 32.8 MB; REUSED 0.51 s against 0.47 s, ratio 1.08
+# (1.08 to 1.14), 49 MB against 31.2 MB. What the check adds now runs after the
+# conversion: writing the 205,347 lines (52 ms on their own, engine_bench's
+# BM_FindingLines), the survey's teardown (about 20 ms) and the findings that need the
+# whole job (about 10 ms); the walk itself ends well before the record loop. Profile's
+# top lines after: the conversion's number texts 6.3 %, sines and cosines 4.6 %, record
+# decoding 4.5 %, the kernel's writes, the point lookup 3.8 %; the findings' lines and
+# malloc and free are each below 2 %.
 #
 # Earlier figures, one entry a point number, a 15-core machine shared with other
 # builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
@@ -94,11 +121,20 @@ compare() {
     kb=$(cat "$dir/peak")
     [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
 
-    # The same bytes, read from the page cache and written with fsync.
-    start=$(now)
-    dd if="$dir/$job.obs" of="$dir/copy.obs" bs=1M conv=fsync status=none
-    dd if="$dir/$job.TRV" of="$dir/copy.TRV" bs=1M conv=fsync status=none
-    end=$(now)
+    if [ -n "${VERSUS:-}" ]; then
+      # The same job converted with the other flags, right after, from the same start.
+      rm -f "$dir/$job.obs" "$dir/$job.TRV"
+      sync
+      start=$(now)
+      "$convert" $VERSUS --trv -q --now "2004-03-01 14:05:09" "$dir/$job.HVD" 2>/dev/null
+      end=$(now)
+    else
+      # The same bytes, read from the page cache and written with fsync.
+      start=$(now)
+      dd if="$dir/$job.obs" of="$dir/copy.obs" bs=1M conv=fsync status=none
+      dd if="$dir/$job.TRV" of="$dir/copy.TRV" bs=1M conv=fsync status=none
+      end=$(now)
+    fi
     t_dd=$(echo "$end - $start" | bc)
 
     times_convert="$times_convert $t_convert"
@@ -111,7 +147,7 @@ compare() {
   printf '%s\n' "$job"
   printf '  output             %d MB (%s.obs and %s.TRV)\n' $((output / 1000000)) "$job" "$job"
   printf '  polnex-convert     %.3f s best, %.3f s median of %d\n' "$(best "$times_convert")" "$(median "$times_convert")" "$runs"
-  printf '  dd conv=fsync      %.3f s best, %.3f s median\n' "$(best "$times_dd")" "$(median "$times_dd")"
+  printf '  %-18s %.3f s best, %.3f s median\n' "${VERSUS:-dd conv=fsync}" "$(best "$times_dd")" "$(median "$times_dd")"
   printf '  ratio              %.2f (medians); side by side %.2f to %.2f, median %.2f\n' \
     "$(echo "$(median "$times_convert") / $(median "$times_dd")" | bc -l)" \
     "$(best "$ratios")" "$(printf '%s\n' $ratios | sort -g | tail -n 1)" "$(median "$ratios")"
