@@ -223,9 +223,11 @@ class FindingList {
     blocks_.clear();
     size_ = 0;
   }
+  // `finding` may be one of the list's own: it is copied before the list is emptied.
   void assign(std::size_t count, const Finding& finding) {
+    const Finding copy = finding;
     clear();
-    for (std::size_t i = 0; i < count; ++i) push_back(finding);
+    for (std::size_t i = 0; i < count; ++i) push_back(copy);
   }
 
  private:

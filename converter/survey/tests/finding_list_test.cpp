@@ -1,0 +1,44 @@
+// The findings' list: kept in blocks, it still reads as one list in order, across the
+// blocks' edges, and refills from one of its own findings.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "survey/job_survey.h"
+
+namespace polnex {
+namespace {
+
+Finding Numbered(int number) {
+  Finding finding;
+  finding.number = number;
+  return finding;
+}
+
+TEST(FindingList, ReadsInOrderAcrossItsBlocks) {
+  FindingList list;
+  const std::size_t count = 2 * FindingList::kBlock + 3;
+  for (std::size_t i = 0; i < count; ++i) list.push_back(Numbered(static_cast<int>(i + 1)));
+  ASSERT_EQ(list.size(), count);
+  EXPECT_EQ(list.front().number, 1);
+  EXPECT_EQ(list.back().number, static_cast<int>(count));
+  EXPECT_EQ(list[FindingList::kBlock].number, static_cast<int>(FindingList::kBlock + 1));
+  int expected = 1;
+  for (const Finding& finding : list) EXPECT_EQ(finding.number, expected++);
+  list.clear();
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(FindingList, RefillsFromOneOfItsOwnFindings) {
+  FindingList list;
+  list.push_back(Numbered(7));
+  list.push_back(Numbered(8));
+  list.assign(5, list.back());  // the finding copied is freed by the refill
+  ASSERT_EQ(list.size(), 5u);
+  for (const Finding& finding : list) EXPECT_EQ(finding.number, 8);
+}
+
+}  // namespace
+}  // namespace polnex
