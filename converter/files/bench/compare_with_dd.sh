@@ -74,6 +74,18 @@
 # decoding 4.5 %, the kernel's writes, the point lookup 3.8 %; the findings' lines and
 # malloc and free are each below 2 %.
 #
+# The same pairs later, on a quieter machine (one other engineer's build or tests;
+# RUNS=15, two rounds): the conversion alone had got faster meanwhile, the check's own
+# cost had not, so the ratio grew. Under a load of 7 to 11: BENCH 0.56 s against
+# 0.42 s, median ratio of the pairs 1.34; REUSED 0.46 s against 0.40 s, 1.24. Under a
+# load of 1.5: BENCH 0.30 s against 0.23 s, 1.28 (best 0.24 against 0.17 s); REUSED
+# 0.25 s against 0.22 s, 1.15. Peak memory 76 to 77 MB against 32.8 MB (BENCH), 49 MB
+# (REUSED). What the check adds is some 70 ms on BENCH and 30 ms on REUSED when
+# quiet, most of it the run's tail after the conversion (the findings' lines, the
+# survey's teardown); a tenth of the conversion would be 23 ms. Profile's top lines
+# with the check (BENCH): the conversion's number texts 6.4 %, sines and cosines 6.1 %,
+# record decoding 4.6 %, the point lookup 3.2 %, the check's distances 2.6 %.
+#
 # Earlier figures, one entry a point number, a 15-core machine shared with other
 # builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
 # 0.19 s best, 0.17 to 0.20 s median; ratio of the medians 2.5 to 3.2. The same
