@@ -108,6 +108,14 @@ std::optional<std::size_t> JobCheckPage::PointAt(ScreenPoint at) const {
   return nearest;
 }
 
+std::optional<int> JobCheckPage::FirstMistake() const {
+  for (std::size_t i = 0; i < sketch_.findings.size(); ++i) {
+    const SketchFinding& finding = sketch_.findings[i];
+    if (!finding.information && !finding.marks.empty()) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
 void JobCheckPage::SelectFinding(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= sketch_.findings.size()) {
     finding_.reset();

@@ -70,6 +70,9 @@ class JobCheckPage {
   // A finding chosen in the list (0-based): its points are centred and highlighted.
   void SelectFinding(int index);
   std::optional<int> SelectedFinding() const { return finding_; }
+  // The first finding that is a mistake with points in the drawing (the information
+  // lines are not), or none.
+  std::optional<int> FirstMistake() const;
   // Chooses a point (or none); its number, description, comment and coordinates show.
   void SelectPoint(std::optional<std::size_t> mark);
   // What the page says of the chosen point; a hint while none is chosen.

@@ -124,14 +124,10 @@ int main(int argc, char** argv) {
                                    std::pair{mistakes, "windows-job-check-mistakes.bmp"}}) {
     window.Form().Form_DragDrop(path);
     window.Form().TabStrip1_Click(4);
-    const auto& findings = window.Form().CheckPage().Model().findings;
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-      if (!findings[i].information && !findings[i].marks.empty()) {
-        window.Form().Findings1_Click(static_cast<int>(i));
-        window.Form().FitSketch_Click();
-        window.ShowJobCheck(window.Form().CheckPage());
-        break;
-      }
+    if (const std::optional<int> mistake = window.Form().CheckPage().FirstMistake()) {
+      window.Form().Findings1_Click(*mistake);
+      window.Form().FitSketch_Click();
+      window.ShowJobCheck(window.Form().CheckPage());
     }
     window.SetFocus(polnex::shell::ControlId::Sketch1);
     Settle(window.Handle());
