@@ -19,7 +19,7 @@ std::string FileName(const std::string& path) {
 }
 
 // The findings' lines, as a JSON record lists them.
-std::vector<std::string> FindingLines(const RunResult& result) {
+std::vector<std::string> JsonFindingLines(const RunResult& result) {
   std::vector<std::string> lines;
   if (!result.survey) return lines;
   lines.reserve(result.survey->findings.size());
@@ -59,7 +59,7 @@ void BatchReport::Converted(const Job& job, const RunResult& result) {
   progress_.Clear();
   if (style_.json) {
     Out(JsonLine(
-        JobRecord{job.FileStem, true, result.written, result.warnings, FindingLines(result), {}}));
+        JobRecord{job.FileStem, true, result.written, result.warnings, JsonFindingLines(result), {}}));
   } else if (!style_.quiet) {
     std::string line = job.FileStem + ":";
     for (const std::string& path : result.written) line += " " + FileName(path);

@@ -1,28 +1,29 @@
 #include "cli/finding_lines.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <string>
 
 #include "cli/printable_text.h"
 #include "survey/finding_text.h"
 
 namespace polnex::cli {
 
-int WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& survey) {
-  constexpr std::size_t kBlock = 64 * 1024;
-  std::string block, line;
-  block.reserve(kBlock + 1024);
-  int error = 0;
-  auto flush = [&] {
-    if (!block.empty() && std::fwrite(block.data(), 1, block.size(), err) != block.size() &&
-        error == 0) {
-      error = errno != 0 ? errno : EIO;
+namespace {
+constexpr std::size_t kBlock = 64 * 1024;
+}  // namespace
+
+FindingLines::FindingLines(std::string_view prefix)
+    : head_("polnex-convert: " + Printable(prefix) + "finding: ") {}
+
+void FindingLines::Add(const FindingList& findings, std::size_t upto) {
+  std::string line;
+  for (const std::size_t end = std::min(findings.size(), upto); made_ < end; ++made_) {
+    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+      blocks_.emplace_back().reserve(kBlock + 1024);
     }
-    block.clear();
-  };
-  const std::string head = "polnex-convert: " + Printable(prefix) + "finding: ";
-  for (const Finding& finding : survey.findings) {
-    block += head;
+    std::string& block = blocks_.back();
+    const Finding& finding = findings[made_];
+    block += head_;
     const std::size_t start = block.size();
     AppendFindingLine(block, finding);
     // Only the job's own texts (a chain's name, an angle as the raw file holds it) can
@@ -33,10 +34,33 @@ int WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& 
       AppendPrintable(block, line);
     }
     block += '\n';
-    if (block.size() >= kBlock) flush();
   }
-  flush();
+}
+
+int FindingLines::Write(std::FILE* err) {
+  int error = 0;
+  for (std::string& block : blocks_) {
+    if (std::fwrite(block.data(), 1, block.size(), err) != block.size() && error == 0) {
+      error = errno != 0 ? errno : EIO;
+    }
+    std::string().swap(block);
+  }
+  blocks_.clear();
   std::fflush(err);
+  return error;
+}
+
+int WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& survey) {
+  // A few hundred lines at a time: a batch of large jobs holds no job's whole list.
+  constexpr std::size_t kLinesAtATime = 256;
+  FindingLines lines(prefix);
+  int error = 0;
+  std::size_t made = 0;
+  do {
+    made = std::min(made + kLinesAtATime, survey.findings.size());
+    lines.Add(survey.findings, made);
+    if (const int failed = lines.Write(err); failed != 0 && error == 0) error = failed;
+  } while (made < survey.findings.size());
   return error;
 }
 

@@ -98,15 +98,23 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
       return 0;
     }
 
+    // Most findings' lines are made on the check's thread while the conversion goes on;
+    // they are written after the warnings.
+    cli::FindingLines lines("");
+    CheckRequest check = options.check;
+    check.walked = [&lines](const FindingList& findings) { lines.Add(findings); };
     RunResult result;
     {
       cli::TerminalProgress progress(
           stderr, options.quiet ? cli::Redraw::kNone : cli::RedrawFor(stderr, std::getenv("TERM")));
-      result = RunConversion(job, OptionsFor(options, job), progress, clock, options.check, nullptr,
+      result = RunConversion(job, OptionsFor(options, job), progress, clock, check, nullptr,
                              ControlsFor(options));
     }  // the progress line ends before any warning
     for (const std::string& warning : result.warnings) Failure("warning: " + warning);
-    if (result.survey) cli::WriteFindingLines(stderr, "", *result.survey);
+    if (result.survey) {
+      lines.Add(result.survey->findings);  // those over the whole job
+      lines.Write(stderr);
+    }
     return 0;
   } catch (const WarningsFailure& e) {
     for (const std::string& warning : e.Warnings()) Failure("warning: " + warning);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -107,7 +108,9 @@ JobInput ReadJob(const Job& job, const RunOptions& chosen_options) {
 // check then costs the run little more than its last steps.
 class CheckBeside final : public FeatureTableWatcher {
  public:
-  explicit CheckBeside(JobCheck& check) : check_(check) {}
+  // `walked`, when not null, is given the findings the walk raised.
+  CheckBeside(JobCheck& check, const std::function<void(const FindingList&)>* walked)
+      : check_(check), walked_(walked) {}
   ~CheckBeside() override { Done(); }
   CheckBeside(const CheckBeside&) = delete;
   CheckBeside& operator=(const CheckBeside&) = delete;
@@ -130,13 +133,15 @@ class CheckBeside final : public FeatureTableWatcher {
  private:
   void Walk(const FeatureTable& table) noexcept {
     try {
-      check_.Walk(table);
+      const FindingList& findings = check_.Walk(table);
+      if (walked_) (*walked_)(findings);
     } catch (...) {
       error_ = std::current_exception();
     }
   }
 
   JobCheck& check_;
+  const std::function<void(const FindingList&)>* walked_;
   std::thread thread_;
   std::exception_ptr error_;
 };
@@ -319,7 +324,8 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
     std::optional<CheckBeside> beside;
     // The exports are written from the survey: without the check they still need it.
     if (check.enabled || !exports.empty())
-      beside.emplace(job_check.emplace(raw, options, check_options));
+      beside.emplace(job_check.emplace(raw, options, check_options),
+                     check.enabled && check.walked ? &check.walked : nullptr);
     const JobSinks sinks{obs, trv, pf, beside ? &*beside : nullptr};
     converted = Convert(in.Bytes(job), options, clock, progress, sinks);
     if (beside) {

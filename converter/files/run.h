@@ -17,6 +17,7 @@
 //
 // Safe to call from several threads at once for different jobs.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,12 @@ struct CheckRequest {
   std::vector<ExportFormat> exports;
   FootKind foot = FootKind::kInternational;  // the foot a LandXML file of a job in feet names
   PointNaming export_names = PointNaming::kPrefixed;
+  // Called once the walk of the raw records is done, on the check's own thread while the
+  // conversion goes on, with the findings raised so far (numbered as the survey will
+  // number them; the run's result may add more after them). What shows the findings can
+  // make their lines here, beside the conversion instead of after it. What it throws
+  // fails the run.
+  std::function<void(const FindingList&)> walked;
 };
 
 struct RunResult {

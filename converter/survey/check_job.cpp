@@ -76,8 +76,8 @@ class JobCheck::Checker {
         options_(options),
         dense_(std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1, kNone) {}
 
-  // Everything the raw records and the table's entries give.
-  void Walk(const FeatureTable& table) {
+  // Everything the raw records and the table's entries give; the findings so far.
+  const FindingList& Walk(const FeatureTable& table) {
     table_ = &table;
     IndexFeatures();
     WalkRecords();
@@ -89,9 +89,10 @@ class JobCheck::Checker {
     std::unordered_map<std::uint64_t, ReciprocalEnd>().swap(traverses_);
     std::unordered_map<std::uint64_t, ReciprocalEnd>().swap(backsights_);
     IndexPoints();
+    return survey_.findings;
   }
 
-  // What needs the run's taped measurements, then the findings numbered.
+  // What needs the run's taped measurements.
   JobSurvey Finish(const ConversionResult& converted) {
     table_ = &converted.features;
     for (const MarkedNote& note : converted.notes)
@@ -99,8 +100,6 @@ class JobCheck::Checker {
     TapedSetups();
     FeatureFindings();
     table_ = nullptr;
-    FindingList& all = survey_.findings;
-    for (std::size_t i = 0; i < all.size(); ++i) all[i].number = static_cast<int>(i + 1);
     IndexPoints();  // the taped points
     return std::move(survey_);
   }
@@ -603,7 +602,7 @@ class JobCheck::Checker {
       if (!p.has_feature) without.push_back(p.number);
     }
     if (!without.empty()) {
-      survey_.findings.push_back(Finding::Of(FindingKind::kPointWithoutFeature, true, without, {}));
+      Raise(Finding::Of(FindingKind::kPointWithoutFeature, true, without, {}));
     }
     std::vector<std::int64_t> unobserved;
     const std::size_t count = table.FeatureCount > 0 ? table.FeatureCount - 1 : 0;
@@ -617,18 +616,23 @@ class JobCheck::Checker {
       if (!Point(e.FeaturePt)) unobserved.push_back(e.FeaturePt);
     }
     if (!unobserved.empty()) {
-      survey_.findings.push_back(
-          Finding::Of(FindingKind::kFeatureNotObserved, true, unobserved, {}));
+      Raise(Finding::Of(FindingKind::kFeatureNotObserved, true, unobserved, {}));
     }
   }
 
   // ---- findings ------------------------------------------------------------------
 
-  // A finding raised, in the order of the list; the caller sets its figures.
+  // A finding raised, numbered in the order of the list (its number is final at once:
+  // the list only grows); the caller sets its figures.
   Finding& Raise(FindingKind kind, bool information, std::initializer_list<std::int64_t> points,
                  std::initializer_list<std::size_t> records) {
-    return survey_.findings.emplace_back(Finding::Of(
-        kind, information, {points.begin(), points.size()}, {records.begin(), records.size()}));
+    return Raise(Finding::Of(kind, information, {points.begin(), points.size()},
+                             {records.begin(), records.size()}));
+  }
+  Finding& Raise(Finding finding) {
+    Finding& raised = survey_.findings.push_back(std::move(finding));
+    raised.number = static_cast<int>(survey_.findings.size());
+    return raised;
   }
   static void Figures(Finding& f, std::initializer_list<double> figures) {
     std::copy_n(figures.begin(), std::min(figures.size(), f.figures.size()), f.figures.begin());
@@ -660,7 +664,7 @@ JobCheck::JobCheck(std::span<const std::uint8_t> raw, const RunOptions& run,
 
 JobCheck::~JobCheck() = default;
 
-void JobCheck::Walk(const FeatureTable& table) { checker_->Walk(table); }
+const FindingList& JobCheck::Walk(const FeatureTable& table) { return checker_->Walk(table); }
 
 JobSurvey JobCheck::Finish(const ConversionResult& converted) {
   return checker_->Finish(converted);
