@@ -9,7 +9,10 @@
 namespace polnex::cli {
 
 namespace {
-constexpr std::size_t kBlock = 64 * 1024;
+// A block holds some 5,000 lines: a list of hundreds of thousands asks the system for
+// memory a few dozen times, not at every few hundred lines.
+constexpr std::size_t kBlock = 1024 * 1024;
+constexpr std::size_t kLineGuess = 192;  // bytes of an average line, for a short list's block
 }  // namespace
 
 FindingLines::FindingLines(std::string_view prefix)
@@ -19,7 +22,7 @@ void FindingLines::Add(const FindingList& findings, std::size_t upto) {
   std::string line;
   for (const std::size_t end = std::min(findings.size(), upto); made_ < end; ++made_) {
     if (blocks_.empty() || blocks_.back().size() >= kBlock) {
-      blocks_.emplace_back().reserve(kBlock + 1024);
+      blocks_.emplace_back().reserve(std::min(kBlock, (end - made_) * kLineGuess) + 1024);
     }
     std::string& block = blocks_.back();
     const Finding& finding = findings[made_];

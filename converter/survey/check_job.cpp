@@ -26,6 +26,7 @@
 #include "formats/text_edit.h"
 #include "survey/finding_text.h"
 #include "survey/local_coordinates.h"
+#include "survey/shot_pairs.h"
 
 namespace polnex {
 
@@ -86,8 +87,8 @@ class JobCheck::Checker {
     ChainFindings();
     table_ = nullptr;
     // What the walk alone needed goes now, beside the conversion, not after it.
-    std::unordered_map<std::uint64_t, ReciprocalEnd>().swap(traverses_);
-    std::unordered_map<std::uint64_t, ReciprocalEnd>().swap(backsights_);
+    traverses_.Release();
+    backsights_.Release();
     IndexPoints();
     return survey_.findings;
   }
@@ -322,7 +323,7 @@ class JobCheck::Checker {
       }
     }
     Reciprocal(backsights_, traverses_, station, measured.target,
-               {record, reduced.horizontal, measured.zenith_angle, dz}, false);
+               {record, reduced.horizontal, measured.zenith_angle, dz});
   }
 
   void Shot(const RawValues& r, std::size_t record) {
@@ -378,8 +379,7 @@ class JobCheck::Checker {
     if (traverse) {
       Reciprocal(traverses_, backsights_, station, measured.target,
                  {record, reduced.horizontal, measured.zenith_angle,
-                  ih + reduced.vertical - measured.target_height},
-                 true);
+                  ih + reduced.vertical - measured.target_height});
     }
   }
 
@@ -397,14 +397,13 @@ class JobCheck::Checker {
   // ---- reciprocal shots ----------------------------------------------------------
 
   // `mine` holds this kind's shots by (station, target), `theirs` the other kind's.
-  void Reciprocal(std::unordered_map<std::uint64_t, ReciprocalEnd>& mine,
-                  std::unordered_map<std::uint64_t, ReciprocalEnd>& theirs, std::int64_t from,
-                  std::int64_t to, ReciprocalEnd end, bool traverse) {
+  void Reciprocal(ShotPairs<ReciprocalEnd>& mine, ShotPairs<ReciprocalEnd>& theirs,
+                  std::int64_t from, std::int64_t to, ReciprocalEnd end) {
     if (from == to) return;
-    mine.try_emplace(PairKey(from, to), end);
-    const auto other = theirs.find(PairKey(to, from));
-    if (other == theirs.end() || other->second.compared) return;
-    ReciprocalEnd& there = other->second;
+    mine.Add(PairKey(from, to), end);
+    ReciprocalEnd* other = theirs.Find(PairKey(to, from));
+    if (!other || other->compared) return;
+    ReciprocalEnd& there = *other;
     there.compared = true;
     // Named in the order the two shots were taken.
     const bool there_first = there.record < end.record;
@@ -412,7 +411,6 @@ class JobCheck::Checker {
     const ReciprocalEnd& second = there_first ? end : there;
     const std::int64_t a = there_first ? to : from;
     const std::int64_t b = there_first ? from : to;
-    (void)traverse;
     const double distances = std::fabs(first.horizontal - second.horizontal);
     const double seconds = std::fabs(first.zenith + second.zenith - 180.0) * 3600.0;
     const double elevations = std::fabs(first.elevation_difference + second.elevation_difference);
@@ -651,7 +649,7 @@ class JobCheck::Checker {
   std::vector<Repeat> repeats_;                            // by point index
   std::vector<double> frame_lengths_;       // per frame: traverse length since its last closure
   std::vector<std::int64_t> frame_starts_;  // per frame: where that traverse began
-  std::unordered_map<std::uint64_t, ReciprocalEnd> traverses_, backsights_;
+  ShotPairs<ReciprocalEnd> traverses_, backsights_;
   std::int32_t current_ = kNone;  // the setup in force
   bool oriented_ = false;         // its circle has been oriented
   std::optional<ClosingLeg> closing_;
