@@ -85,6 +85,7 @@ class JobCheck::Checker {
     FinishAngularClosure();
     RepeatFindings();
     ChainFindings();
+    GatherFeatureLists();
     table_ = nullptr;
     // What the walk alone needed goes now, beside the conversion, not after it.
     traverses_.Release();
@@ -118,9 +119,16 @@ class JobCheck::Checker {
   }
 
   // Per raw point number: the last entry of the point (the one whose texts the
-  // conversion's lookup leaves) and whether any entry of it is taped.
+  // conversion's lookup leaves) and whether any entry of it is taped; and the taped
+  // entries in the file's order, for their setups once the run has measured them.
   void IndexFeatures() {
-    const FeatureIndex index(*table_);
+    const FeatureTable& table = *table_;
+    std::vector<bool> taped(table.slots.size(), false);
+    for (std::size_t slot = 1; slot < table.slots.size(); ++slot) {
+      taped[slot] = IsTaped(table.slots[slot].FeatureDesc());
+      if (taped[slot] && slot >= 3 && slot < table.FeatureCount) taped_slots_.push_back(slot);
+    }
+    const FeatureIndex index(table);
     last_slot_.assign(dense_.size(), 0);
     taped_point_.assign(dense_.size(), false);
     for (std::size_t p = 0; p < dense_.size(); ++p) {
@@ -128,7 +136,7 @@ class JobCheck::Checker {
       if (slots.empty()) continue;
       last_slot_[p] = slots.back();
       for (const std::uint32_t slot : slots) {
-        if (IsTaped(table_->slots[slot].FeatureDesc())) taped_point_[p] = true;
+        if (taped[slot]) taped_point_[p] = true;
       }
     }
   }
@@ -196,9 +204,18 @@ class JobCheck::Checker {
     // The setups and each setup's shots are counted from the records' types before they
     // are stored, so that a job of a million shots is held once, without the slack of
     // growing vectors.
-    std::size_t setups = 0;
-    for (std::size_t n = 0; n < count; ++n) setups += raw_[n * kRawRecordSize] == kSetup;
-    survey_.setups.reserve(setups);
+    std::size_t setups = 0, sightings = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+      setups += raw_[n * kRawRecordSize] == kSetup;
+      sightings += IsShotType(raw_[n * kRawRecordSize]);
+    }
+    survey_.setups.reserve(setups + taped_slots_.size());  // the taped setups follow
+    // The points too: a record's point number has 16 bits, so the records name at most
+    // 65,536 points; the taped ones follow. (Reserved memory the points never reach is
+    // never touched.)
+    const std::size_t points = std::min(setups + sightings, dense_.size()) + taped_slots_.size();
+    survey_.points.reserve(points);
+    repeats_.reserve(points);
     for (std::size_t n = 0; n < count; ++n) {
       const RawValues r = raw.Values(n);
       const std::size_t record = n + 1;
@@ -504,10 +521,10 @@ class JobCheck::Checker {
   // point at the tape's direction and distance, level.
   void TapedSetups() {
     const FeatureTable& table = *table_;
-    for (std::size_t i = 3; i < table.FeatureCount && i < table.slots.size(); ++i) {
+    for (const std::size_t i : taped_slots_) {
       const FeatureEntry& entry = table.slots[i];
-      if (!IsTaped(entry.FeatureDesc())) continue;
       SurveySetup& s = survey_.setups.emplace_back();
+      s.shots.reserve(2);  // the backsight and the tape
       s.synthetic = true;
       s.station = table.slots[i - 1].FeaturePt;
       s.backsight = table.slots[i - 2].FeaturePt;
@@ -593,16 +610,14 @@ class JobCheck::Checker {
     });
   }
 
-  void FeatureFindings() {
+  // The points without an entry in the point-feature file and the entries no record
+  // observed, gathered on the walk's thread. The taped points that come after the walk
+  // all have their entry, and take theirs off the unobserved list (FeatureFindings).
+  void GatherFeatureLists() {
     const FeatureTable& table = *table_;
-    std::vector<std::int64_t> without;
     for (const SurveyPoint& p : survey_.points) {
-      if (!p.has_feature) without.push_back(p.number);
+      if (!p.has_feature) without_feature_.push_back(p.number);
     }
-    if (!without.empty()) {
-      Raise(Finding::Of(FindingKind::kPointWithoutFeature, true, without, {}));
-    }
-    std::vector<std::int64_t> unobserved;
     const std::size_t count = table.FeatureCount > 0 ? table.FeatureCount - 1 : 0;
     for (std::size_t slot = 1; slot <= count && slot < table.slots.size(); ++slot) {
       const FeatureEntry& e = table.slots[slot];
@@ -611,10 +626,17 @@ class JobCheck::Checker {
       if (e.FeaturePt > 100000 && table.slots[slot - 1].FeaturePt + 100000 == e.FeaturePt) {
         continue;
       }
-      if (!Point(e.FeaturePt)) unobserved.push_back(e.FeaturePt);
+      if (!Point(e.FeaturePt)) unobserved_.push_back(e.FeaturePt);
     }
-    if (!unobserved.empty()) {
-      Raise(Finding::Of(FindingKind::kFeatureNotObserved, true, unobserved, {}));
+  }
+
+  void FeatureFindings() {
+    if (!without_feature_.empty()) {
+      Raise(Finding::Of(FindingKind::kPointWithoutFeature, true, without_feature_, {}));
+    }
+    std::erase_if(unobserved_, [this](std::int64_t pt) { return Point(pt) != nullptr; });
+    if (!unobserved_.empty()) {
+      Raise(Finding::Of(FindingKind::kFeatureNotObserved, true, unobserved_, {}));
     }
   }
 
@@ -642,6 +664,9 @@ class JobCheck::Checker {
   const CheckOptions& options_;
   std::vector<std::uint32_t> last_slot_;  // by raw point number; 0: no entry
   std::vector<bool> taped_point_;         // by raw point number
+  std::vector<std::size_t> taped_slots_;  // the taped entries past the first two, in order
+  std::vector<std::int64_t> without_feature_;  // points without a point-feature entry
+  std::vector<std::int64_t> unobserved_;       // entries no observation reached (yet)
 
   JobSurvey survey_;
   std::vector<std::int32_t> dense_;  // point index by point number, for raw numbers

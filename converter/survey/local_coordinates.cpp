@@ -29,12 +29,18 @@ double AzimuthBetween(const Coordinates& from, const Coordinates& to) {
   return NormalizedDegrees(std::atan2(de, dn) / kRadiansPerDegree);
 }
 
+// Coordinates stay far from the range where squaring a difference could overflow or
+// lose its digits, so the plain root of the squares serves (std::hypot's care for those
+// ranges makes it several times slower, and the check takes it once a shot).
 double HorizontalDistanceBetween(const Coordinates& a, const Coordinates& b) {
-  return std::hypot(b.northing - a.northing, b.easting - a.easting);
+  const double dn = b.northing - a.northing, de = b.easting - a.easting;
+  return std::sqrt(dn * dn + de * de);
 }
 
 double DistanceBetween(const Coordinates& a, const Coordinates& b) {
-  return std::hypot(b.northing - a.northing, b.easting - a.easting, b.elevation - a.elevation);
+  const double dn = b.northing - a.northing, de = b.easting - a.easting;
+  const double dz = b.elevation - a.elevation;
+  return std::sqrt(dn * dn + de * de + dz * dz);
 }
 
 ReducedShot ReduceShot(double slope_distance, double zenith_degrees) {
