@@ -86,6 +86,23 @@
 # with the check (BENCH): the conversion's number texts 6.4 %, sines and cosines 6.1 %,
 # record decoding 4.6 %, the point lookup 3.2 %, the check's distances 2.6 %.
 #
+# After the findings' lines were made on the check's thread while the conversion goes
+# on (written once the warnings are out), the shots kept by pair in one open-addressing
+# table, the run's tail left with only the taped setups and the two feature findings,
+# and the command line leaving the survey to the end of the process: three rounds of
+# RUNS=15 under a load of 0.7 to 1.7, each beside a round of the commit before these
+# changes (two rounds). The median ratio of the pairs: BENCH 1.16 to 1.19 against 1.21
+# to 1.26 before, REUSED 1.10 to 1.13 against 1.14 to 1.19 before (the conversion
+# alone 0.37 to 0.45 s median in these rounds, the machine slower than in the hour
+# above). Peak memory 109 MB (BENCH) and 66 MB (REUSED) against 77 and 49 MB before:
+# the lines wait in memory (36 MB of them on BENCH) until the warnings are written.
+# What is left is mostly memory: on this machine a megabyte first touched costs some
+# 0.6 ms and one given back at the end 0.17 ms, and the check touches some 77 MB more
+# than the conversion alone (the findings 26 MB, their lines 36 MB, the points 10 MB);
+# the check's thread itself (some 250 ms of walking and 80 ms of lines) ends just
+# before the conversion's, and the conversion beside it runs some 25 ms longer than
+# alone (a thread spinning beside it for as long costs it some 14 ms).
+#
 # Earlier figures, one entry a point number, a 15-core machine shared with other
 # builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
 # 0.19 s best, 0.17 to 0.20 s median; ratio of the medians 2.5 to 3.2. The same
