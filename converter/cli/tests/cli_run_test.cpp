@@ -47,6 +47,34 @@ TEST_F(ConvertCommand, FindingsGoToStderrAfterTheWarningsAndLeaveTheExitStatus) 
   EXPECT_EQ(Run({"--no-check", hvd}).err, "");
   // A looser tolerance lets the elevations pass.
   EXPECT_EQ(Run({"--reciprocal-elevation", "0.4", hvd}).err, "");
+
+  // A warning comes first, though the finding's line was made before the run had any.
+  MakeJob("SR12-A", ExampleJob() + "hvd-bytes 05 00 08\n");
+  EXPECT_EQ(Run({"--trv", hvd}).err,
+            "polnex-convert: warning: 3 trailing bytes ignored: the raw file ends inside a record, "
+            "so its last record is lost; download the job again\n" +
+                std::string(kExampleFinding));
+}
+
+// The lines of the findings the walk of the records raises (made while the conversion
+// goes on) and of those over the whole job (made after it), in the survey's one order.
+TEST_F(ConvertCommand, FindingsOfTheWalkAndOfTheWholeJobKeepTheirOrder) {
+  std::ifstream in(POLNEX_SOURCE_DIR "/examples/SR12-A-mistakes.job.txt");
+  std::ostringstream job;
+  job << in.rdbuf();
+  const Outcome o = Run({MakeJob("SR12-A", job.str())});
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.err,
+            "polnex-convert: finding: 1. setup on point 33 (record 24): no earlier observation "
+            "reached it, so it starts frame 2\n"
+            "polnex-convert: finding: 2. (information) backsight from 33 to 1 (record 25) cannot "
+            "be checked: point 1 lies in frame 1, the setup in frame 2\n"
+            "polnex-convert: finding: 3. point 1012 observed twice, 3.06 apart (records 29 and "
+            "30), more than the tolerance of 0.10\n"
+            "polnex-convert: finding: 4. (information) chain EP-A has no end marker (\"-EP\"): "
+            "it runs to its last point 1014\n"
+            "polnex-convert: finding: 5. (information) point 33 has no entry in the "
+            "point-feature file\n");
 }
 
 TEST_F(ConvertCommand, TheCheckReportIsWrittenBesideTheOutputs) {

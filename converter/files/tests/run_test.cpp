@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "files/file_error.h"
 #include "formats/raw_file.h"
+#include "survey/finding_text.h"
 #include "testing/file_text.h"
 #include "testing/folder_names.h"
 #include "testing/job_files.h"
@@ -172,6 +174,45 @@ TEST_F(ConversionRun, AStrictRunWithAWarningPutsNothingInPlace) {
   EXPECT_TRUE(
       RunConversion(job, options, progress_, clock_, nullptr, RunControls{.warnings_fail = true})
           .warnings.empty());
+}
+
+// The job check hands the findings of its walk over while the conversion goes on, so
+// that what shows them can make their lines then: the survey's own first findings, as it
+// numbers them, with the findings over the whole job after them. Off, it hands nothing
+// over; what the hand-over throws fails the run, which then puts nothing in place.
+TEST_F(ConversionRun, TheCheckHandsOverTheFindingsOfItsWalk) {
+  const Job job =
+      MakeJob("SR12-A", testing::ReadText(POLNEX_SOURCE_DIR "/examples/SR12-A-mistakes.job.txt"));
+  RunOptions options;
+  options.RunSuffix = job.RunSuffix;
+  std::vector<std::string> walked;
+  CheckRequest check;
+  check.walked = [&walked](const FindingList& findings) {
+    for (const Finding& finding : findings) walked.push_back(FindingLine(finding));
+  };
+  const RunResult result = RunConversion(job, options, progress_, clock_, check);
+  ASSERT_TRUE(result.survey);
+  std::vector<std::string> all;
+  for (const Finding& finding : result.survey->findings) all.push_back(FindingLine(finding));
+  // The setup on 33, its unchecked backsight, the two 1012s and the chain without an end;
+  // then point 33 without a point-feature entry, found once the run is done.
+  ASSERT_EQ(walked.size(), 4u);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 4), walked);
+  EXPECT_EQ(all[4].rfind("5. (information) point 33 has no entry", 0), 0u) << all[4];
+
+  walked.clear();
+  check.enabled = false;
+  RunConversion(job, options, progress_, clock_, check);
+  EXPECT_TRUE(walked.empty());
+
+  check.enabled = true;
+  check.walked = [](const FindingList&) { throw std::runtime_error("no room for the lines"); };
+  testing::WriteText(job.ObsPath, "earlier OBS");
+  const std::set<std::string> before = Entries();
+  EXPECT_THROW(RunConversion(job, options, progress_, clock_, check), std::runtime_error);
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(testing::ReadText(job.ObsPath), "earlier OBS");
 }
 
 TEST_F(ConversionRun, JobFilesAreFoundWhateverTheirCase) {
