@@ -85,12 +85,6 @@ int FinishStandardOutput(const char* what) {
   return 0;
 }
 
-// The survey of a large job holds hundreds of thousands of findings and points, and the
-// program ends right after showing them: the system then takes all its memory back at
-// once, where freeing them one by one would only delay the end. The pointer keeps the
-// survey reachable, so that a leak check does not count it.
-const std::shared_ptr<const JobSurvey>* survey_left_to_exit = nullptr;
-
 // One job, named as a file: the run's phases on a terminal, its warnings, its failure.
 int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
   const Job job = DeriveJob(options.jobs.front());
@@ -120,7 +114,6 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
     if (result.survey) {
       lines.Add(result.survey->findings);  // those over the whole job
       lines.Write(stderr);
-      survey_left_to_exit = new std::shared_ptr<const JobSurvey>(std::move(result.survey));
     }
     return 0;
   } catch (const WarningsFailure& e) {
