@@ -88,13 +88,13 @@
 #
 # After the findings' lines were made on the check's thread while the conversion goes
 # on (written once the warnings are out), the shots kept by pair in one open-addressing
-# table, the run's tail left with only the taped setups and the two feature findings,
-# and the command line leaving the survey to the end of the process: three rounds of
-# RUNS=15 under a load of 0.7 to 1.7, each beside a round of the commit before these
-# changes (two rounds). The median ratio of the pairs: BENCH 1.16 to 1.19 against 1.21
-# to 1.26 before, REUSED 1.10 to 1.13 against 1.14 to 1.19 before (the conversion
-# alone 0.37 to 0.45 s median in these rounds, the machine slower than in the hour
-# above). Peak memory 109 MB (BENCH) and 66 MB (REUSED) against 77 and 49 MB before:
+# table, and the run's tail left with only the taped setups and the two feature
+# findings: five rounds of RUNS=15 under a load of 0.7 to 3.7, between rounds of the
+# commit before these changes (four rounds). The median ratio of the pairs: BENCH 1.13
+# to 1.19 against 1.21 to 1.28 before, REUSED 1.05 to 1.13 against 1.14 to 1.19 before
+# (the conversion alone 0.37 to 0.45 s median in these rounds, the machine slower than
+# in the hour above). Leaving the survey to the end of the process instead of freeing
+# it gained some 5 ms more, and a leak check took it for a leak: it is freed. Peak memory 109 MB (BENCH) and 66 MB (REUSED) against 77 and 49 MB before:
 # the lines wait in memory (36 MB of them on BENCH) until the warnings are written.
 # What is left is mostly memory: on this machine a megabyte first touched costs some
 # 0.6 ms and one given back at the end 0.17 ms, and the check touches some 77 MB more
