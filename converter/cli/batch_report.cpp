@@ -58,8 +58,8 @@ void BatchReport::Converted(const Job& job, const RunResult& result) {
   if (!result.warnings.empty()) ++with_warnings_;
   progress_.Clear();
   if (style_.json) {
-    Out(JsonLine(
-        JobRecord{job.FileStem, true, result.written, result.warnings, JsonFindingLines(result), {}}));
+    Out(JsonLine(JobRecord{
+        job.FileStem, true, result.written, result.warnings, JsonFindingLines(result), {}}));
   } else if (!style_.quiet) {
     std::string line = job.FileStem + ":";
     for (const std::string& path : result.written) line += " " + FileName(path);

@@ -662,9 +662,9 @@ class JobCheck::Checker {
   const FeatureTable* table_ = nullptr;  // the table of the phase running
   const RunOptions& run_;
   const CheckOptions& options_;
-  std::vector<std::uint32_t> last_slot_;  // by raw point number; 0: no entry
-  std::vector<bool> taped_point_;         // by raw point number
-  std::vector<std::size_t> taped_slots_;  // the taped entries past the first two, in order
+  std::vector<std::uint32_t> last_slot_;       // by raw point number; 0: no entry
+  std::vector<bool> taped_point_;              // by raw point number
+  std::vector<std::size_t> taped_slots_;       // the taped entries past the first two, in order
   std::vector<std::int64_t> without_feature_;  // points without a point-feature entry
   std::vector<std::int64_t> unobserved_;       // entries no observation reached (yet)
 
