@@ -124,7 +124,7 @@ class JobCheck::Checker {
   void IndexFeatures() {
     const FeatureTable& table = *table_;
     std::vector<bool> taped(table.slots.size(), false);
-    for (std::size_t slot = 1; slot < table.slots.size(); ++slot) {
+    for (std::size_t slot = 1; slot < table.slots.size() && slot <= table.FeatureCount; ++slot) {
       taped[slot] = IsTaped(table.slots[slot].FeatureDesc());
       if (taped[slot] && slot >= 3 && slot < table.FeatureCount) taped_slots_.push_back(slot);
     }
