@@ -484,6 +484,16 @@ TEST(FeatureIndex, FindsEachPointsSlotsInSlotOrder) {
   EXPECT_EQ(small_index.PointCount(), 6u);  // points 0 to 5
 }
 
+// What the record loop carries from one record to the next, as one comparable value:
+// a pass writing one file must end with the state of the pass writing both.
+auto LoopStateFields(const LoopState& s) {
+  return std::tie(s.RecType, s.Pending, s.LastShotPt, s.StationText, s.StationHtText, s.BsPoint,
+                  s.BsHt, s.BsLastPt, s.BsLastHt, s.PrevBsPoint, s.PrevBsHt, s.BsField1, s.BsField2,
+                  s.BsField3, s.TravStation, s.TravStationHt, s.TravPoint, s.TravDesc,
+                  s.SideStation, s.SideStationHt, s.SidePoint, s.SideDesc, s.SideBsPoint, s.ShotHt,
+                  s.FsField1, s.FsField2, s.FsField3, s.LkDesc, s.LkKind, s.LkComment, s.ObsKind);
+}
+
 TEST(RecordLoop, ObsOnlyWritesTheSameObsAndKeepsTheSameState) {
   LoopRun with_trv;
   with_trv.Run(kTraverse, kFeatures);
@@ -493,15 +503,7 @@ TEST(RecordLoop, ObsOnlyWritesTheSameObsAndKeepsTheSameState) {
 
   EXPECT_EQ(obs_only.ObsBody(), with_trv.ObsBody());
   EXPECT_EQ(obs_only.trv_sink.Text(), "");
-  const auto state = [](const LoopState& s) {
-    return std::tie(s.RecType, s.Pending, s.LastShotPt, s.StationText, s.StationHtText, s.BsPoint,
-                    s.BsHt, s.BsLastPt, s.BsLastHt, s.PrevBsPoint, s.PrevBsHt, s.BsField1,
-                    s.BsField2, s.BsField3, s.TravStation, s.TravStationHt, s.TravPoint, s.TravDesc,
-                    s.SideStation, s.SideStationHt, s.SidePoint, s.SideDesc, s.SideBsPoint,
-                    s.ShotHt, s.FsField1, s.FsField2, s.FsField3, s.LkDesc, s.LkKind, s.LkComment,
-                    s.ObsKind);
-  };
-  EXPECT_EQ(state(obs_only.ctx.loop), state(with_trv.ctx.loop));
+  EXPECT_EQ(LoopStateFields(obs_only.ctx.loop), LoopStateFields(with_trv.ctx.loop));
 }
 
 // The pass that writes only the TRV file, beside the one that writes the OBS file and
@@ -546,15 +548,7 @@ sideshot 20 ht 5 hz 0 za 5 sd 3.25
   EXPECT_EQ(trv_only.obs_sink.Text(), "");
   EXPECT_EQ(trv_only.ctx.loop.NoteIndex, both.ctx.loop.NoteIndex);
   EXPECT_EQ(trv_only.ctx.loop.SecondFeature, both.ctx.loop.SecondFeature);
-  const auto state = [](const LoopState& s) {
-    return std::tie(s.RecType, s.Pending, s.LastShotPt, s.StationText, s.StationHtText, s.BsPoint,
-                    s.BsHt, s.BsLastPt, s.BsLastHt, s.PrevBsPoint, s.PrevBsHt, s.BsField1,
-                    s.BsField2, s.BsField3, s.TravStation, s.TravStationHt, s.TravPoint, s.TravDesc,
-                    s.SideStation, s.SideStationHt, s.SidePoint, s.SideDesc, s.SideBsPoint,
-                    s.ShotHt, s.FsField1, s.FsField2, s.FsField3, s.LkDesc, s.LkKind, s.LkComment,
-                    s.ObsKind);
-  };
-  EXPECT_EQ(state(trv_only.ctx.loop), state(both.ctx.loop));
+  EXPECT_EQ(LoopStateFields(trv_only.ctx.loop), LoopStateFields(both.ctx.loop));
   // The OBS pass remembered the tapes; the TRV pass changed nothing of its table.
   EXPECT_EQ(both.ctx.features.TapeAngle[6], "180");
   EXPECT_EQ(both.ctx.features.TapeAngle[11], "180");
