@@ -112,6 +112,25 @@ Qt::Alignment AlignmentOf(TextAlign align) {
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// A file dialog's type list: each entry's description with its pattern behind it.
+QStringList NameFilters(const std::vector<FileFilter>& filters) {
+  QStringList names;
+  for (const FileFilter& filter : filters) {
+    // "*.*" means every file; here a name without a dot would not match it.
+    const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : ToQt(filter.pattern);
+    names << ToQt(filter.description) + " (" + pattern + ")";
+  }
+  return names;
+}
+
+// The file a dialog was accepted with, as the system names it; none when cancelled.
+std::optional<std::string> ChosenPath(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+  return ToSystemText(QDir::toNativeSeparators(chosen.first()));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Form1::Environment environment, const Clock* clock, QWidget* parent)
@@ -577,12 +596,7 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // the raw file may not be downloaded yet
 
-  QStringList filters;
-  for (const FileFilter& filter : request.filters) {
-    // "*.*" means every file; here a name without a dot would not match it.
-    const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : ToQt(filter.pattern);
-    filters << ToQt(filter.description) + " (" + pattern + ")";
-  }
+  const QStringList filters = NameFilters(request.filters);
   dialog.setNameFilters(filters);
   if (request.selected_filter >= 1 && request.selected_filter <= filters.size()) {
     dialog.selectNameFilter(filters[request.selected_filter - 1]);
@@ -598,11 +612,7 @@ std::optional<std::string> MainWindow::ShowOpenDialog(const OpenDialogRequest& r
     }
   }
   dialog.selectFile(ToQt(request.initial_name));
-
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
-  return ToSystemText(QDir::toNativeSeparators(chosen.first()));
+  return ChosenPath(dialog);
 }
 
 std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogRequest& request) {
@@ -611,11 +621,11 @@ std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogReque
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before writing over a file
   dialog.setFileMode(QFileDialog::AnyFile);
-  QStringList filters, descriptions;
+  const QStringList filters = NameFilters(request.filters);
+  QStringList descriptions;
   QStringList suffixes;  // each entry's extension, without its dot
   for (const FileFilter& filter : request.filters) {
     const QString pattern = ToQt(filter.pattern);
-    filters << ToQt(filter.description) + " (" + pattern + ")";
     descriptions << ToQt(filter.description);
     suffixes << pattern.mid(pattern.lastIndexOf('.') + 1);
   }
@@ -637,11 +647,9 @@ std::optional<SaveDialogAnswer> MainWindow::ShowSaveDialog(const SaveDialogReque
   }
   if (!request.initial_dir.empty()) dialog.setDirectory(ToQt(request.initial_dir));
   dialog.selectFile(ToQt(request.initial_name));
-
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
-  return SaveDialogAnswer{ToSystemText(QDir::toNativeSeparators(chosen.first())), shown()};
+  const std::optional<std::string> path = ChosenPath(dialog);
+  if (!path) return std::nullopt;
+  return SaveDialogAnswer{*path, shown()};
 }
 
 void MainWindow::SetProgress(int percent) {

@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "fake_view.h"
 #include "files/run.h"
 #include "testing/file_text.h"
+#include "testing/folder_names.h"
 #include "testing/outside_programs.h"
 #include "testing/scratch_dir.h"
 #include "window/form1.h"
@@ -251,12 +253,6 @@ class Form1Export : public Form1JobCheck {
     view_.messages.clear();
     form_.Export_Click();
   }
-  std::vector<std::string> FilesIn(const fs::path& dir) const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST_F(Form1Export, NeedsAJobOnThePage) {
@@ -292,8 +288,8 @@ TEST_F(Form1Export, ProposesTheJobsFolderAndNameAndATypeListByTheUnit) {
                                               "DXF R12, bare point numbers"}));
   // Cancelled: nothing written, nothing said.
   EXPECT_TRUE(view_.messages.empty());
-  EXPECT_EQ(FilesIn(root_ / ""),
-            (std::vector<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX", "install"}));
+  EXPECT_EQ(polnex::testing::NamesIn(root_),
+            (std::set<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX", "install"}));
 }
 
 // Each type of the list writes the bytes polnex-convert writes for the job with the
@@ -324,8 +320,9 @@ TEST_F(Form1Export, EachTypeWritesWhatTheConverterWrites) {
               std::vector<std::string>{std::string(c.message) + " is written:\n" + path});
     EXPECT_EQ(ReadText(path), expected);
   }
-  EXPECT_EQ(FilesIn(root_ / ""), (std::vector<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX",
-                                                           "exported", "install", "reference"}))
+  EXPECT_EQ(polnex::testing::NamesIn(root_),
+            (std::set<std::string>{"SR12-A.CTX", "SR12-A.HVD", "SR12-A.RTX", "exported", "install",
+                                   "reference"}))
       << "an export converts nothing beside the job";
 }
 

@@ -28,6 +28,7 @@ using polnex::shell::ControlId;
 using polnex::shell::MainWindow;
 using polnex::shell::testing::ChooseJobFile;
 using polnex::shell::testing::CopyExampleJob;
+using polnex::shell::testing::DialogGuard;
 using polnex::shell::testing::QtPath;
 using polnex::shell::testing::ReadBytes;
 using polnex::shell::testing::ScratchDir;
@@ -169,11 +170,7 @@ class JobCheckPageTest : public QObject {
   void exportWritesTheTypeChosenInTheSaveDialog() {
     // Whatever dialog is still up after a while is closed, so that a dialog the test
     // did not expect fails it instead of holding it.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
-    });
+    const DialogGuard guard(20000);
 
     QString proposed, folder, message;
     WhenModal([&](QWidget* modal) {
@@ -195,7 +192,6 @@ class JobCheckPageTest : public QObject {
       });
       static_cast<QDialog*>(dialog)->accept();
     });
-    guard.start(20000);
     static_cast<QPushButton*>(window_->Widget(ControlId::Export))->click();
     QCOMPARE(folder, QFileInfo(QtPath(jobs_)).absoluteFilePath());
     QCOMPARE(proposed, QStringLiteral("SR12-A.xml"));
@@ -209,7 +205,6 @@ class JobCheckPageTest : public QObject {
     WhenModal([](QWidget* modal) {
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
     });
-    guard.start(20000);
     static_cast<QPushButton*>(window_->Widget(ControlId::Export))->click();
     QVERIFY(message.isEmpty());
     QVERIFY(!QFile::exists(QtPath(jobs_, "SR12-A.xml")));
