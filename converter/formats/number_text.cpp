@@ -346,6 +346,16 @@ std::string ExactFixed(double value, int decimals) {
 
 std::string FormatFixed(double value) { return FixedText<2>(value); }
 
+std::string FormatFixed(double value, int decimals) {
+  switch (decimals) {
+    case 1: return FixedText<1>(value);
+    case 2: return FixedText<2>(value);
+    case 3: return FixedText<3>(value);
+    case 4: return FixedText<4>(value);
+    default: return ExactFixed(value, decimals);
+  }
+}
+
 std::string FormatDistance(double value) { return FixedText<3>(value); }
 
 void WriteSeconds(double value, char* out) {

@@ -50,6 +50,8 @@ class StrText {
 
 // "Fixed": at least one integer digit, exactly two decimals (5 -> "5.00").
 std::string FormatFixed(double value);
+// The same with 1 to 4 decimals (12.25, 1 -> "12.2"; 90.2, 4 -> "90.2000").
+std::string FormatFixed(double value, int decimals);
 // "####0.000": at least one integer digit, exactly three decimals (12.5 -> "12.500").
 std::string FormatDistance(double value);
 // The same text of n / 10000, a distance as the raw file stores it, written to

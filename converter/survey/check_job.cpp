@@ -20,11 +20,9 @@
 #include "core/chains.h"
 #include "core/observation.h"
 #include "formats/description_markers.h"
-#include "formats/number_text.h"
 #include "formats/obs.h"
 #include "formats/raw_file.h"
 #include "formats/text_edit.h"
-#include "survey/finding_text.h"
 #include "survey/local_coordinates.h"
 #include "survey/shot_pairs.h"
 
@@ -266,7 +264,8 @@ class JobCheck::Checker {
       s.frame = frame;
       AddPoint(s.station, options_.start, frame, 0).station = true;
       if (!first) {
-        Raise(FindingKind::kSetupNotObserved, false, {s.station}, {record}).figures[0] = frame;
+        Raise(FindingKind::kSetupNotObserved, false, {s.station}, {record},
+              {static_cast<double>(frame)});
       }
     }
     closing_.reset();
@@ -292,8 +291,8 @@ class JobCheck::Checker {
 
     if (with_distance) {
       if (r.distance < kShortBacksight) {
-        Figures(Raise(FindingKind::kShortBacksight, false, {station, measured.target}, {record}),
-                {r.distance, kShortBacksight});
+        Raise(FindingKind::kShortBacksight, false, {station, measured.target}, {record},
+              {r.distance, kShortBacksight});
       }
       LowZenith(r, station, record);
     }
@@ -310,14 +309,13 @@ class JobCheck::Checker {
         const bool frame_start = at->record == 0 && survey_.frames[frame - 1].record == s->record;
         s->orientation = NormalizedDegrees(options_.start_azimuth - measured.horizontal_angle);
         if (!frame_start || (frame > 1 && target)) {
-          Finding& f =
-              Raise(FindingKind::kUncheckedBacksight, true, {station, measured.target}, {record});
-          f.reason = frame_start                  ? UncheckedReason::kOtherFrameStart
-                     : !target                    ? UncheckedReason::kNoCoordinates
-                     : measured.target == station ? UncheckedReason::kSightsStation
-                                                  : UncheckedReason::kOtherFrame;
-          Figures(f, {target ? static_cast<double>(target->frame) : 0.0, static_cast<double>(frame),
-                      options_.start_azimuth});
+          Raise(FindingKind::kUncheckedBacksight, true, {station, measured.target}, {record},
+                {target ? static_cast<double>(target->frame) : 0.0, static_cast<double>(frame),
+                 options_.start_azimuth})
+              .reason = frame_start                  ? UncheckedReason::kOtherFrameStart
+                        : !target                    ? UncheckedReason::kNoCoordinates
+                        : measured.target == station ? UncheckedReason::kSightsStation
+                                                     : UncheckedReason::kOtherFrame;
         }
       }
     }
@@ -334,9 +332,9 @@ class JobCheck::Checker {
       const double between = HorizontalDistanceBetween(at->at, target->at);
       const double apart = std::fabs(reduced.horizontal - between);
       if (apart > options_.backsight_distance_tolerance) {
-        Figures(Raise(FindingKind::kBacksightDistance, false, {station, measured.target},
-                      {record, target->record}),
-                {reduced.horizontal, between, apart, options_.backsight_distance_tolerance});
+        Raise(FindingKind::kBacksightDistance, false, {station, measured.target},
+              {record, target->record},
+              {reduced.horizontal, between, apart, options_.backsight_distance_tolerance});
       }
     }
     Reciprocal(backsights_, traverses_, station, measured.target,
@@ -406,9 +404,8 @@ class JobCheck::Checker {
     const RawRecord whole = RawFile(raw_).Record(record - 1);
     auto texts = std::make_shared<FindingTexts>();
     texts->name = std::string(Trimmed(whole.vert.text()));
-    Finding& f = Raise(FindingKind::kLowZenith, false, {station, r.PointNo}, {record});
-    f.figures[0] = kLowZenithDegrees;
-    f.texts = std::move(texts);
+    Raise(FindingKind::kLowZenith, false, {station, r.PointNo}, {record}, {kLowZenithDegrees})
+        .texts = std::move(texts);
   }
 
   // ---- reciprocal shots ----------------------------------------------------------
@@ -438,19 +435,18 @@ class JobCheck::Checker {
       return;
     }
     if (distances > options_.reciprocal_distance_tolerance) {
-      Figures(
-          Raise(FindingKind::kReciprocalDistance, false, {a, b}, {first.record, second.record}),
+      Raise(
+          FindingKind::kReciprocalDistance, false, {a, b}, {first.record, second.record},
           {first.horizontal, second.horizontal, distances, options_.reciprocal_distance_tolerance});
     }
     if (seconds > options_.reciprocal_zenith_seconds) {
-      Figures(Raise(FindingKind::kReciprocalZenith, false, {a, b}, {first.record, second.record}),
-              {seconds, options_.reciprocal_zenith_seconds});
+      Raise(FindingKind::kReciprocalZenith, false, {a, b}, {first.record, second.record},
+            {seconds, options_.reciprocal_zenith_seconds});
     }
     if (elevations > options_.reciprocal_elevation_tolerance) {
-      Figures(
-          Raise(FindingKind::kReciprocalElevation, false, {a, b}, {first.record, second.record}),
-          {first.elevation_difference, second.elevation_difference, elevations,
-           options_.reciprocal_elevation_tolerance});
+      Raise(FindingKind::kReciprocalElevation, false, {a, b}, {first.record, second.record},
+            {first.elevation_difference, second.elevation_difference, elevations,
+             options_.reciprocal_elevation_tolerance});
     }
   }
 
@@ -467,8 +463,8 @@ class JobCheck::Checker {
     const double linear = std::hypot(dn, de);
     const double precision = linear > 0 ? length / linear : std::numeric_limits<double>::infinity();
     const bool worse = precision < options_.closure_precision;
-    Figures(Raise(FindingKind::kClosure, !worse, {start, known.number}, {record, known.record}),
-            {dn, de, dz, length, precision, options_.closure_precision});
+    Raise(FindingKind::kClosure, !worse, {start, known.number}, {record, known.record},
+          {dn, de, dz, length, precision, options_.closure_precision});
     frame_lengths_[frame_slot] = 0;
     frame_starts_[frame_slot] = known.number;
     closing_ = ClosingLeg{known.number, station, azimuth, record};
@@ -510,8 +506,7 @@ class JobCheck::Checker {
     const double seconds = SignedDegrees(carried - given) * 3600.0;
     const SurveySetup& s = survey_.setups[static_cast<std::size_t>(check.setup)];
     Raise(FindingKind::kAngularClosure, true, {check.leg.point, known->number, check.leg.from},
-          {s.record, check.to_known->record, check.leg.record})
-        .figures[0] = seconds;
+          {s.record, check.to_known->record, check.leg.record}, {seconds});
   }
 
   // ---- taped points --------------------------------------------------------------
@@ -569,9 +564,9 @@ class JobCheck::Checker {
       if (r.count < 2) continue;
       const SurveyPoint& p = survey_.points[i];
       const bool beyond = r.farthest > options_.duplicate_tolerance;
-      Figures(Raise(beyond ? FindingKind::kDuplicatePoint : FindingKind::kCheckShot, !beyond,
-                    {p.number}, {r.first_record, r.farthest_record}),
-              {static_cast<double>(r.count), r.farthest, options_.duplicate_tolerance});
+      Raise(beyond ? FindingKind::kDuplicatePoint : FindingKind::kCheckShot, !beyond, {p.number},
+            {r.first_record, r.farthest_record},
+            {static_cast<double>(r.count), r.farthest, options_.duplicate_tolerance});
     }
   }
 
@@ -593,17 +588,19 @@ class JobCheck::Checker {
         const std::int64_t pt = chain.points[i];
         if (!Point(pt) && (i + 1 < chain.points.size() || !chain.closed)) missing.push_back(pt);
       }
+      const bool one_point = view.PointCount() == 1 && view.closing_slot == 0;
+      const bool without_end = !one_point && !chain.ended && !chain.closed;
+      // The chain's name and code, shared by its findings.
       std::shared_ptr<const FindingTexts> names;
-      if (!missing.empty() || (view.PointCount() == 1 && view.closing_slot == 0) ||
-          (!chain.ended && !chain.closed)) {
+      if (!missing.empty() || one_point || without_end) {
         names = std::make_shared<const FindingTexts>(FindingTexts{chain.name, chain.code, {}});
       }
       for (const std::int64_t pt : missing) {
         Raise(FindingKind::kChainPointNotObserved, false, {pt}, {}).texts = names;
       }
-      if (view.PointCount() == 1 && view.closing_slot == 0) {
+      if (one_point) {
         Raise(FindingKind::kChainOfOnePoint, false, {chain.points.front()}, {}).texts = names;
-      } else if (!chain.ended && !chain.closed) {
+      } else if (without_end) {
         Raise(FindingKind::kChainWithoutEnd, true, {chain.points.front(), chain.points.back()}, {})
             .texts = names;
       }
@@ -642,20 +639,21 @@ class JobCheck::Checker {
 
   // ---- findings ------------------------------------------------------------------
 
-  // A finding raised, numbered in the order of the list (its number is final at once:
-  // the list only grows); the caller sets its figures.
+  // A finding raised with the figures of its sentence, numbered in the order of the list
+  // (its number is final at once: the list only grows).
   Finding& Raise(FindingKind kind, bool information, std::initializer_list<std::int64_t> points,
-                 std::initializer_list<std::size_t> records) {
-    return Raise(Finding::Of(kind, information, {points.begin(), points.size()},
-                             {records.begin(), records.size()}));
+                 std::initializer_list<std::size_t> records,
+                 std::initializer_list<double> figures = {}) {
+    Finding& raised = Raise(Finding::Of(kind, information, {points.begin(), points.size()},
+                                        {records.begin(), records.size()}));
+    std::copy_n(figures.begin(), std::min(figures.size(), raised.figures.size()),
+                raised.figures.begin());
+    return raised;
   }
   Finding& Raise(Finding finding) {
     Finding& raised = survey_.findings.push_back(std::move(finding));
     raised.number = static_cast<int>(survey_.findings.size());
     return raised;
-  }
-  static void Figures(Finding& f, std::initializer_list<double> figures) {
-    std::copy_n(figures.begin(), std::min(figures.size(), f.figures.size()), f.figures.begin());
   }
 
   std::span<const std::uint8_t> raw_;

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "formats/number_text.h"
@@ -12,63 +11,19 @@ namespace polnex {
 
 namespace {
 
-// The value rounded to `decimals` (1 to 4) places as a whole number of those places, when
-// that can be done exactly: the product of a double and a power of ten up to 10^4 fits
-// the 64-bit mantissa of an x87 long double, and rounding it to the nearest (ties to
-// even) is then what the decimal text of the exact value gives.
-bool ScaledExactly(double value, int decimals, long long& scaled) {
-  if constexpr (std::numeric_limits<long double>::digits < 64) {
-    return false;
-  } else {
-    static constexpr long double kPowers[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
-    if (decimals < 1 || decimals > 4 || !std::isfinite(value) || std::fabs(value) > 1e14)
-      return false;
-    scaled = std::llrint(static_cast<long double>(value) * kPowers[decimals]);
-    return true;
-  }
-}
-
-std::string FixedDecimals(double value, int decimals) {
-  char buf[64];
-  long long scaled = 0;
-  if (ScaledExactly(value, decimals, scaled)) {
-    // A value that rounds to zero is written without its sign.
-    const bool negative = scaled < 0;
-    unsigned long long digits = negative ? 0ull - static_cast<unsigned long long>(scaled)
-                                         : static_cast<unsigned long long>(scaled);
-    char* end = buf + sizeof buf;
-    char* at = end;
-    for (int i = 0; i < decimals; ++i, digits /= 10) *--at = static_cast<char>('0' + digits % 10);
-    *--at = '.';
-    do {
-      *--at = static_cast<char>('0' + digits % 10);
-      digits /= 10;
-    } while (digits != 0);
-    if (negative) *--at = '-';
-    return std::string(at, end);
-  }
-  const auto [end, ec] =
-      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return "?";
-  std::string text(buf, end);
-  // A value that rounds to zero is written without its sign.
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
-
 std::string WithSign(std::string text) { return text.front() == '-' ? text : "+" + text; }
 
 }  // namespace
 
 std::string Num(std::int64_t value) { return std::to_string(value); }
 
-std::string Signed(double value) { return WithSign(FixedDecimals(value, 2)); }
+std::string Signed(double value) { return WithSign(FormatFixed(value)); }
 
-std::string Seconds(double seconds) { return FixedDecimals(seconds, 1); }
+std::string Seconds(double seconds) { return FormatFixed(seconds, 1); }
 
-std::string SignedSeconds(double seconds) { return WithSign(FixedDecimals(seconds, 1)); }
+std::string SignedSeconds(double seconds) { return WithSign(FormatFixed(seconds, 1)); }
 
-std::string Degrees(double degrees) { return FixedDecimals(degrees, 4); }
+std::string Degrees(double degrees) { return FormatFixed(degrees, 4); }
 
 std::string Precision(double n) {
   if (!std::isfinite(n) || n >= 1e15) return "1:infinity";
@@ -186,6 +141,7 @@ void WriteSentence(Sentence& s, const Finding& f) {
   const auto& v = f.figures;
   const std::string no_text;
   const std::string& name = f.texts ? f.texts->name : no_text;
+  const std::string& code = f.texts ? f.texts->code : no_text;
   switch (f.kind) {
     case FindingKind::kSetupNotObserved:
       s << "setup on point " << p[0] << " (record " << r[0]
@@ -279,7 +235,7 @@ void WriteSentence(Sentence& s, const Finding& f) {
       s << "chain " << name << " has one point only (" << p[0] << ")";
       return;
     case FindingKind::kChainWithoutEnd:
-      s << "chain " << name << " has no end marker (\"-" << f.texts->code
+      s << "chain " << name << " has no end marker (\"-" << code
         << "\"): it runs to its last point " << p[1];
       return;
     case FindingKind::kPointWithoutFeature: {

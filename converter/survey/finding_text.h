@@ -1,7 +1,7 @@
 #pragma once
-// The numbers of a finding's sentence, written the same way in every sentence:
-// distances with two decimals, seconds with one, precisions as 1:N with thousands
-// separated. Independent of the program's locale.
+// A finding's plain sentence and its numbered line, and the numbers they are written
+// with, the same way in every sentence: distances with two decimals, seconds with one,
+// precisions as 1:N with thousands separated. Independent of the program's locale.
 
 #include <cstdint>
 #include <span>
