@@ -17,11 +17,8 @@ foreach(ext HVD CTX RTX)
   file(COPY "${JOB_STEM}.${ext}" DESTINATION "${linux_dir}")
   file(COPY "${JOB_STEM}.${ext}" DESTINATION "${windows_dir}")
 endforeach()
-# The settings file as a setup leaves it: last project folder, the communications
-# program's folder and its settings file.
-file(WRITE "${install_dir}/polnex.ini" "C:\\jobs\\\r\nC:\\comm\\\r\nserver.pvx\r\n")
-
-include(${CMAKE_CURRENT_LIST_DIR}/wine_path.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/window_test_run.cmake)
+polnex_window_settings("${install_dir}")
 polnex_wine_path(install_path "${install_dir}")
 polnex_wine_path(job_path "${windows_dir}")
 
@@ -32,13 +29,10 @@ if(failed)
   message(FATAL_ERROR "polnex-convert failed on ${job}: ${err}")
 endif()
 
-execute_process(COMMAND ${WINE_RUN} ${WINE_PREFIX} --timeout 180 ${WINDOW_TEST} drive "${install_path}" "${job_path}"
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message(STATUS "${out}")
+polnex_window_test(out problem 180 drive "${install_path}" "${job_path}")
 set(problems "")
-# The program says how many checks failed: a run that never started says nothing.
-if(NOT status EQUAL 0 OR NOT out MATCHES "(^|\n)0 failed")
-  string(APPEND problems "\nthe driven window: exit status ${status}\n${out}${err}")
+if(problem)
+  string(APPEND problems "\nthe driven window: ${problem}")
 endif()
 foreach(ext obs TRV pf)
   set(window_file "${windows_dir}/first/${job}.${ext}")
