@@ -1,6 +1,7 @@
 #include "cli/batch_report.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "cli/finding_lines.h"
 #include "cli/json_record.h"
@@ -16,15 +17,6 @@ constexpr const char* kProgram = "polnex-convert";
 std::string FileName(const std::string& path) {
   const std::size_t sep = path.find_last_of("\\/");
   return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-// The findings' lines, as a JSON record lists them.
-std::vector<std::string> JsonFindingLines(const RunResult& result) {
-  std::vector<std::string> lines;
-  if (!result.survey) return lines;
-  lines.reserve(result.survey->findings.size());
-  for (const Finding& finding : result.survey->findings) lines.push_back(FindingLine(finding));
-  return lines;
 }
 
 }  // namespace
@@ -58,8 +50,10 @@ void BatchReport::Converted(const Job& job, const RunResult& result) {
   if (!result.warnings.empty()) ++with_warnings_;
   progress_.Clear();
   if (style_.json) {
-    Out(JsonLine(JobRecord{
-        job.FileStem, true, result.written, result.warnings, JsonFindingLines(result), {}}));
+    std::vector<std::string> findings;
+    if (result.survey) findings = FindingLinesOf(result.survey->findings);
+    Out(JsonLine(
+        JobRecord{job.FileStem, true, result.written, result.warnings, std::move(findings), {}}));
   } else if (!style_.quiet) {
     std::string line = job.FileStem + ":";
     for (const std::string& path : result.written) line += " " + FileName(path);

@@ -1,7 +1,6 @@
 #include "cli/finding_lines.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "cli/printable_text.h"
 #include "survey/finding_text.h"
@@ -40,31 +39,25 @@ void FindingLines::Add(const FindingList& findings, std::size_t upto) {
   }
 }
 
-int FindingLines::Write(std::FILE* err) {
-  int error = 0;
+void FindingLines::Write(std::FILE* err) {
   for (std::string& block : blocks_) {
-    if (std::fwrite(block.data(), 1, block.size(), err) != block.size() && error == 0) {
-      error = errno != 0 ? errno : EIO;
-    }
+    std::fwrite(block.data(), 1, block.size(), err);
     std::string().swap(block);
   }
   blocks_.clear();
   std::fflush(err);
-  return error;
 }
 
-int WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& survey) {
+void WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& survey) {
   // A few hundred lines at a time: a batch of large jobs holds no job's whole list.
   constexpr std::size_t kLinesAtATime = 256;
   FindingLines lines(prefix);
-  int error = 0;
   std::size_t made = 0;
   do {
     made = std::min(made + kLinesAtATime, survey.findings.size());
     lines.Add(survey.findings, made);
-    if (const int failed = lines.Write(err); failed != 0 && error == 0) error = failed;
+    lines.Write(err);
   } while (made < survey.findings.size());
-  return error;
 }
 
 }  // namespace polnex::cli

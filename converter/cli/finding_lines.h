@@ -23,9 +23,9 @@ class FindingLines {
   // The lines of `findings` from the first one not yet made, up to `upto` findings
   // made in all (all of them by default).
   void Add(const FindingList& findings, std::size_t upto = SIZE_MAX);
-  // Writes the lines made, freeing each block once written. Returns 0, or the error
-  // number of a write that failed.
-  int Write(std::FILE* err);
+  // Writes the lines made, freeing each block once written. The standard error has
+  // nowhere to report its own failure, as with the warnings.
+  void Write(std::FILE* err);
 
  private:
   std::string head_;
@@ -34,6 +34,6 @@ class FindingLines {
 };
 
 // The survey's findings' lines written a block at a time.
-int WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& survey);
+void WriteFindingLines(std::FILE* err, std::string_view prefix, const JobSurvey& survey);
 
 }  // namespace polnex::cli

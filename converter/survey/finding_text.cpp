@@ -277,4 +277,11 @@ std::string FindingLine(const Finding& finding) {
   return line;
 }
 
+std::vector<std::string> FindingLinesOf(const FindingList& findings) {
+  std::vector<std::string> lines;
+  lines.reserve(findings.size());
+  for (const Finding& finding : findings) lines.push_back(FindingLine(finding));
+  return lines;
+}
+
 }  // namespace polnex

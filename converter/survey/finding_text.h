@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "survey/job_survey.h"
 
@@ -19,6 +20,8 @@ std::string FindingText(const Finding& finding);
 std::string FindingLine(const Finding& finding);
 // The same line added to the end of `out` (a long list written into one buffer).
 void AppendFindingLine(std::string& out, const Finding& finding);
+// Every finding's line, in the list's order.
+std::vector<std::string> FindingLinesOf(const FindingList& findings);
 
 std::string Num(std::int64_t value);        // "1012"
 std::string Signed(double value);           // "+0.35", "-0.68" (two decimals)

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "survey/check_report.h"
+#include "survey/finding_text.h"
 
 namespace polnex::shell {
 
@@ -26,10 +26,7 @@ void JobCheckPage::Build(std::shared_ptr<const JobSurvey> survey, SketchTitle ti
   survey_ = std::move(survey);
   job_ = job;
   sketch_ = survey_ ? BuildSketch(*survey_, std::move(title)) : Sketch{};
-  finding_lines_.clear();
-  if (survey_) {
-    for (const Finding& finding : survey_->findings) finding_lines_.push_back(FindingLine(finding));
-  }
+  finding_lines_ = survey_ ? FindingLinesOf(survey_->findings) : std::vector<std::string>{};
   highlight_ = {};
   finding_.reset();
   press_.reset();

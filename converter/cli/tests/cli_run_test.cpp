@@ -1,9 +1,6 @@
 // Runs polnex-convert the way a crew or a script does and checks what it leaves:
 // exit codes, messages on stderr, and the files beside the job.
 
-#include <fstream>
-#include <sstream>
-
 #include "convert_command.h"
 
 namespace {
@@ -26,12 +23,7 @@ TEST_F(ConvertCommand, ConvertsAJobIntoItsObsFile) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
-std::string ExampleJob() {
-  std::ifstream in(POLNEX_SOURCE_DIR "/examples/SR12-A.job.txt");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ExampleJob() { return ReadText(POLNEX_SOURCE_DIR "/examples/SR12-A.job.txt"); }
 
 constexpr const char* kExampleFinding =
     "polnex-convert: finding: 1. reciprocal shots 1 to 3 (record 23) and 3 to 1 (record 25): "
@@ -59,10 +51,8 @@ TEST_F(ConvertCommand, FindingsGoToStderrAfterTheWarningsAndLeaveTheExitStatus) 
 // The lines of the findings the walk of the records raises (made while the conversion
 // goes on) and of those over the whole job (made after it), in the survey's one order.
 TEST_F(ConvertCommand, FindingsOfTheWalkAndOfTheWholeJobKeepTheirOrder) {
-  std::ifstream in(POLNEX_SOURCE_DIR "/examples/SR12-A-mistakes.job.txt");
-  std::ostringstream job;
-  job << in.rdbuf();
-  const Outcome o = Run({MakeJob("SR12-A", job.str())});
+  const Outcome o =
+      Run({MakeJob("SR12-A", ReadText(POLNEX_SOURCE_DIR "/examples/SR12-A-mistakes.job.txt"))});
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_EQ(o.err,
             "polnex-convert: finding: 1. setup on point 33 (record 24): no earlier observation "

@@ -187,13 +187,10 @@ TEST_F(ConversionRun, TheCheckHandsOverTheFindingsOfItsWalk) {
   options.RunSuffix = job.RunSuffix;
   std::vector<std::string> walked;
   CheckRequest check;
-  check.walked = [&walked](const FindingList& findings) {
-    for (const Finding& finding : findings) walked.push_back(FindingLine(finding));
-  };
+  check.walked = [&walked](const FindingList& findings) { walked = FindingLinesOf(findings); };
   const RunResult result = RunConversion(job, options, progress_, clock_, check);
   ASSERT_TRUE(result.survey);
-  std::vector<std::string> all;
-  for (const Finding& finding : result.survey->findings) all.push_back(FindingLine(finding));
+  const std::vector<std::string> all = FindingLinesOf(result.survey->findings);
   // The setup on 33, its unchecked backsight, the two 1012s and the chain without an end;
   // then point 33 without a point-feature entry, found once the run is done.
   ASSERT_EQ(walked.size(), 4u);

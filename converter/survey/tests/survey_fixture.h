@@ -25,9 +25,7 @@ inline JobSurvey SurveyOf(std::string_view description, const CheckOptions& chec
 
 // The findings as the lists show them ("1. ...").
 inline std::vector<std::string> FindingLines(const JobSurvey& survey) {
-  std::vector<std::string> lines;
-  for (const Finding& f : survey.findings) lines.push_back(FindingLine(f));
-  return lines;
+  return FindingLinesOf(survey.findings);
 }
 
 }  // namespace polnex::testing
