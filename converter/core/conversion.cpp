@@ -28,6 +28,8 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
 class TrvBeside {
  public:
   TrvBeside(const RunContext& main, OutputSink& sink) : ctx_(main.options, progress_) {
+    // What the record loop and the TRV records read of the context, besides the feature
+    // table it is given: a new input of the loop must be copied here too.
     ctx_.base_name = main.base_name;
     ctx_.started = main.started;
     ctx_.raw_bytes = main.raw_bytes;

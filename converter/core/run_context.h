@@ -31,11 +31,10 @@ struct RunContext {
   std::span<const std::uint8_t> raw_bytes;    // the .HVD file
   std::span<const std::uint8_t> notes_bytes;  // the .RTX file (empty when missing)
 
-  // Outputs. `trv` is null when the TRV file is not wanted; `obs` is null in the pass
-  // that writes the TRV file beside the one that writes the OBS file.
+  // Outputs. `trv` is null when the TRV file is not wanted and in the pass that writes
+  // the OBS file beside the one that writes the TRV file; `obs` is null in that other pass.
   ColumnWriter* obs = nullptr;
   ColumnWriter* trv = nullptr;
-  bool TrvWanted() const { return trv != nullptr; }
 
   FeatureTable features;
   NotesTable notes;

@@ -53,9 +53,7 @@ void WriteBehind::Finish() {
     return;
   }
   // Never a full piece, or no thread: the rest is written here.
-  WritePiece(filling_);
-  filling_.clear();
-  ThrowIfFailed();
+  WriteHere();
 }
 
 void WriteBehind::HandOver() {
@@ -67,9 +65,7 @@ void WriteBehind::HandOver() {
     }
   }
   if (threadless_) {
-    WritePiece(filling_);
-    filling_.clear();
-    ThrowIfFailed();
+    WriteHere();
     return;
   }
   {
@@ -114,6 +110,12 @@ void WriteBehind::WritePiece(const std::string& piece) noexcept {
     platform::StartWriteback(file_, sent_, written_ - sent_);
     sent_ = written_;
   }
+}
+
+void WriteBehind::WriteHere() {
+  WritePiece(filling_);
+  filling_.clear();
+  ThrowIfFailed();
 }
 
 void WriteBehind::ThrowIfFailed() const {

@@ -3,8 +3,8 @@
 // copies one piece into its cache and sends it on to the disk, the conversion goes on
 // making the next. The bytes are gathered into pieces of kPieceBytes; a full piece is
 // handed to the thread, which writes it while the next one fills. An output that never
-// fills a piece is written by its own thread at Finish(), as before: small outputs start
-// no thread.
+// fills a piece is written by the caller at Finish(), as before: small outputs start no
+// thread.
 //
 // A failed write is reported by the next call that hands over bytes, or by Finish(),
 // with the system's error; nothing is written after it.
@@ -46,6 +46,7 @@ class WriteBehind {
   void Wait(std::unique_lock<std::mutex>& lock);  // until the thread has no piece
   void Run() noexcept;                            // the thread
   void WritePiece(const std::string& piece) noexcept;
+  void WriteHere();  // the piece filling written on the caller's thread
   void ThrowIfFailed() const;
 
   platform::OpenFile& file_;

@@ -1,7 +1,6 @@
 #include "formats/raw_file.h"
 
 #include <charconv>
-#include <tuple>
 
 #include "formats/number_text.h"
 
@@ -121,11 +120,8 @@ RawRecord DecodeRecord(const std::uint8_t* bytes, AngleTexts angle_texts) {
     r.horz = DecodeAngle(U32(bytes + 6), true);
     r.vert = DecodeAngle(U32(bytes + 10), false);
   } else {
-    for (auto [parts, at, horizontal] : {std::tuple{&r.horz, 6, true}, {&r.vert, 10, false}}) {
-      const AngleValue value = DecodeAngleValue(U32(bytes + at), horizontal);
-      parts->decimal = value.decimal;
-      parts->degrees_value_ = value.degrees;
-    }
+    r.horz = AngleParts::WithoutTexts(DecodeAngleValue(U32(bytes + 6), true));
+    r.vert = AngleParts::WithoutTexts(DecodeAngleValue(U32(bytes + 10), false));
   }
   r.FaceLetter = r.vert.decimal > 180 ? "R" : "D";
   r.SlopeDist = U32(bytes + 14);

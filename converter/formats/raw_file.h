@@ -32,13 +32,18 @@ enum RawType : int {
   kDeleted = 252,
 };
 
+// The numbers of an angle without its texts: the decimal degrees (the minutes
+// repaired as DecodeAngle repairs them) and the number of its degrees text.
+struct AngleValue {
+  double decimal = 0;
+  double degrees = 0;  // as AngleParts::degreesValue()
+};
+AngleValue DecodeAngleValue(std::uint32_t stored, bool horizontal);
+
 // An angle stored as packed DDD.MMSSs (value / 100000), taken apart. Its texts are
 // held in place, as the OBS records print them: degrees, a blank, minutes, a blank,
 // seconds ("123 45 30.0"). Every record decodes two angles; kept this way they cost
 // no allocation, and a record writes the whole angle as one item.
-struct RawRecord;
-enum class AngleTexts;
-
 class AngleParts {
  public:
   // Right-aligned to 3 characters ("  5", " 45", "123"); a zenith's may be wider.
@@ -56,9 +61,16 @@ class AngleParts {
 
   double decimal = 0;  // decimal degrees from the repaired minutes and seconds
 
+  // The numbers alone, without the texts (a record decoded for its geometry).
+  static AngleParts WithoutTexts(const AngleValue& value) {
+    AngleParts parts;
+    parts.decimal = value.decimal;
+    parts.degrees_value_ = value.degrees;
+    return parts;
+  }
+
  private:
   friend AngleParts DecodeAngle(std::uint32_t stored, bool horizontal);
-  friend RawRecord DecodeRecord(const std::uint8_t* bytes, AngleTexts angle_texts);
   // At most 5 + 1 + 3 + 1 + 4 characters: five zenith degree digits, minutes up to
   // "100" after the repair of a minute's end.
   std::array<char, 16> text_{};
@@ -68,14 +80,6 @@ class AngleParts {
 
 // Horizontal angles cut their degrees text to 3 characters; zenith angles never do.
 AngleParts DecodeAngle(std::uint32_t stored, bool horizontal);
-
-// The numbers of an angle without its texts: the decimal degrees (the minutes
-// repaired as DecodeAngle repairs them) and the number of its degrees text.
-struct AngleValue {
-  double decimal = 0;
-  double degrees = 0;  // as AngleParts::degreesValue()
-};
-AngleValue DecodeAngleValue(std::uint32_t stored, bool horizontal);
 
 struct RawRecord {
   int RecType = 0;

@@ -125,11 +125,11 @@ class Process {
            waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == 0;
   }
-  void Kill() const { kill(pid_, SIGKILL); }
+  void Kill() const { Signal(SIGKILL); }
   // Stops the program and waits until it has stopped, all its threads: true then, false
   // when it ended first. Until then a stopped program may still run on for a moment.
   bool Stop() const {
-    kill(pid_, SIGSTOP);
+    Signal(SIGSTOP);
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
         info.si_code != CLD_STOPPED) {
@@ -139,7 +139,7 @@ class Process {
     waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG);
     return true;
   }
-  void Continue() const { kill(pid_, SIGCONT); }
+  void Continue() const { Signal(SIGCONT); }
 
   // Waits at most `seconds` for the program to end by itself, else kills it.
   Outcome WaitAtMost(int seconds, bool& timed_out) {

@@ -43,7 +43,7 @@ struct LoopRun : PhaseRun {
     raw = jobtool::BuildJob(hvd_description).hvd;
     ctx.raw_bytes = raw;
     FillFeatures(*this, features);
-    if (ctx.TrvWanted()) WriteTrvHeader(*ctx.trv, ctx.base_name, ctx.started);
+    if (ctx.trv) WriteTrvHeader(*ctx.trv, ctx.base_name, ctx.started);
     WriteObsHeader(*ctx.obs, ctx.base_name, ctx.started);
     RunRecordLoop(ctx);
   }

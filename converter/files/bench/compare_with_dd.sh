@@ -94,8 +94,9 @@
 # to 1.19 against 1.21 to 1.28 before, REUSED 1.05 to 1.13 against 1.14 to 1.19 before
 # (the conversion alone 0.37 to 0.45 s median in these rounds, the machine slower than
 # in the hour above). Leaving the survey to the end of the process instead of freeing
-# it gained some 5 ms more, and a leak check took it for a leak: it is freed. Peak memory 109 MB (BENCH) and 66 MB (REUSED) against 77 and 49 MB before:
-# the lines wait in memory (36 MB of them on BENCH) until the warnings are written.
+# it gained some 5 ms more, and a leak check took it for a leak: it is freed. Peak
+# memory 109 MB (BENCH) and 66 MB (REUSED) against 77 and 49 MB before: the lines wait
+# in memory (36 MB of them on BENCH) until the warnings are written.
 # What is left is mostly memory: on this machine a megabyte first touched costs some
 # 0.6 ms and one given back at the end 0.17 ms, and the check touches some 77 MB more
 # than the conversion alone (the findings 26 MB, their lines 36 MB, the points 10 MB);
@@ -134,7 +135,7 @@ median() { printf '%s\n' $1 | sort -g | sed -n "$((($(printf '%s\n' $1 | wc -l) 
 compare() {
   job=$1
   times_convert=
-  times_dd=
+  times_other=  # of what each conversion is set beside: dd, or the run with VERSUS
   ratios=
   peak_kb=0
   i=0
@@ -164,11 +165,11 @@ compare() {
       dd if="$dir/$job.TRV" of="$dir/copy.TRV" bs=1M conv=fsync status=none
       end=$(now)
     fi
-    t_dd=$(echo "$end - $start" | bc)
+    t_other=$(echo "$end - $start" | bc)
 
     times_convert="$times_convert $t_convert"
-    times_dd="$times_dd $t_dd"
-    ratios="$ratios $(echo "$t_convert / $t_dd" | bc -l)"
+    times_other="$times_other $t_other"
+    ratios="$ratios $(echo "$t_convert / $t_other" | bc -l)"
   done
 
   input=$(($(stat -c %s "$dir/$job.HVD") + $(stat -c %s "$dir/$job.pf")))
@@ -176,9 +177,9 @@ compare() {
   printf '%s\n' "$job"
   printf '  output             %d MB (%s.obs and %s.TRV)\n' $((output / 1000000)) "$job" "$job"
   printf '  polnex-convert     %.3f s best, %.3f s median of %d\n' "$(best "$times_convert")" "$(median "$times_convert")" "$runs"
-  printf '  %-18s %.3f s best, %.3f s median\n' "${VERSUS:-dd conv=fsync}" "$(best "$times_dd")" "$(median "$times_dd")"
+  printf '  %-18s %.3f s best, %.3f s median\n' "${VERSUS:-dd conv=fsync}" "$(best "$times_other")" "$(median "$times_other")"
   printf '  ratio              %.2f (medians); side by side %.2f to %.2f, median %.2f\n' \
-    "$(echo "$(median "$times_convert") / $(median "$times_dd")" | bc -l)" \
+    "$(echo "$(median "$times_convert") / $(median "$times_other")" | bc -l)" \
     "$(best "$ratios")" "$(printf '%s\n' $ratios | sort -g | tail -n 1)" "$(median "$ratios")"
   printf '  peak memory        %d MB (input %d MB)\n' $((peak_kb / 1024)) $((input / 1048576))
   rm -f "$dir/$job.obs" "$dir/$job.TRV" "$dir/copy.obs" "$dir/copy.TRV"

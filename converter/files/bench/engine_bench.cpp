@@ -173,8 +173,9 @@ void BM_CheckJob(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 
-// Every finding of the job written as its line, as the command line writes them: the
-// job's random angles raise some 200,000, the text polnex-convert prints after the run.
+// Every finding of the job written as its numbered sentence, the text of the lines
+// polnex-convert prints (without their prefix): the job's random angles raise some
+// 200,000.
 void BM_FindingLines(benchmark::State& state) {
   const GeneratedJob& generated = Generated(state);
   const RunOptions options{};
