@@ -12,6 +12,7 @@ namespace {
 // memory a few dozen times, not at every few hundred lines.
 constexpr std::size_t kBlock = 1024 * 1024;
 constexpr std::size_t kLineGuess = 192;  // bytes of an average line, for a short list's block
+constexpr std::size_t kLineRoom = 1024;  // a block's room for a line past its share
 }  // namespace
 
 FindingLines::FindingLines(std::string_view prefix)
@@ -20,8 +21,10 @@ FindingLines::FindingLines(std::string_view prefix)
 void FindingLines::Add(const FindingList& findings, std::size_t upto) {
   std::string line;
   for (const std::size_t end = std::min(findings.size(), upto); made_ < end; ++made_) {
-    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
-      blocks_.emplace_back().reserve(std::min(kBlock, (end - made_) * kLineGuess) + 1024);
+    // A block is full once its share is used: the lines handed over next start another
+    // rather than move this one to a larger place.
+    if (blocks_.empty() || blocks_.back().size() + kLineRoom > blocks_.back().capacity()) {
+      blocks_.emplace_back().reserve(std::min(kBlock, (end - made_) * kLineGuess) + kLineRoom);
     }
     std::string& block = blocks_.back();
     const Finding& finding = findings[made_];

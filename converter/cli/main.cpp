@@ -98,11 +98,13 @@ int ConvertOne(const cli::CliOptions& options, const Clock& clock) {
       return 0;
     }
 
-    // Most findings' lines are made on the check's thread while the conversion goes on;
-    // they are written after the warnings.
+    // Most findings' lines are made on the check's thread while the conversion goes on,
+    // and the findings then forgotten (unless a report or a sketch reads them); the lines
+    // are written after the warnings.
     cli::FindingLines lines("");
     CheckRequest check = options.check;
     check.walked = [&lines](const FindingList& findings) { lines.Add(findings); };
+    check.options.keep_findings = false;
     RunResult result;
     {
       cli::TerminalProgress progress(

@@ -108,9 +108,8 @@ JobInput ReadJob(const Job& job, const RunOptions& chosen_options) {
 // check then costs the run little more than its last steps.
 class CheckBeside final : public FeatureTableWatcher {
  public:
-  // `walked`, when not null, is given the findings the walk raised.
-  CheckBeside(JobCheck& check, const std::function<void(const FindingList&)>* walked)
-      : check_(check), walked_(walked) {}
+  // `walked`, when not null, is handed the findings the walk raises.
+  CheckBeside(JobCheck& check, const FindingsRaised* walked) : check_(check), walked_(walked) {}
   ~CheckBeside() override { Done(); }
   CheckBeside(const CheckBeside&) = delete;
   CheckBeside& operator=(const CheckBeside&) = delete;
@@ -133,15 +132,14 @@ class CheckBeside final : public FeatureTableWatcher {
  private:
   void Walk(const FeatureTable& table) noexcept {
     try {
-      const FindingList& findings = check_.Walk(table);
-      if (walked_) (*walked_)(findings);
+      check_.Walk(table, walked_ ? *walked_ : nullptr);
     } catch (...) {
       error_ = std::current_exception();
     }
   }
 
   JobCheck& check_;
-  const std::function<void(const FindingList&)>* walked_;
+  const FindingsRaised* walked_;
   std::thread thread_;
   std::exception_ptr error_;
 };
@@ -313,9 +311,11 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
                          &outputs.Add(ExportPath(job, format), OutputSet::Placement::kReplace));
   }
 
-  // What draws or exports the job reads its every shot.
+  // What draws or exports the job reads its every shot; what reports or draws it, its
+  // every finding.
   CheckOptions check_options = check.options;
   if (sketch || !exports.empty()) check_options.keep_shots = true;
+  if (report || sketch) check_options.keep_findings = true;
 
   ConversionResult converted;
   std::shared_ptr<const JobSurvey> survey;

@@ -47,12 +47,14 @@ struct CheckRequest {
   std::vector<ExportFormat> exports;
   FootKind foot = FootKind::kInternational;  // the foot a LandXML file of a job in feet names
   PointNaming export_names = PointNaming::kPrefixed;
-  // Called once the walk of the raw records is done, on the check's own thread while the
-  // conversion goes on, with the findings raised so far (numbered as the survey will
-  // number them; the run's result may add more after them). What shows the findings can
-  // make their lines here, beside the conversion instead of after it. What it throws
-  // fails the run.
-  std::function<void(const FindingList&)> walked;
+  // Called on the check's own thread while the conversion goes on, as the walk of the
+  // raw records raises findings (every few thousand, and once the walk is done), with
+  // the findings raised so far (numbered as the survey will number them; the run's
+  // result may add more after them). What shows the findings can make their lines here,
+  // beside the conversion instead of after it. With options.keep_findings off and
+  // neither report nor sketch asked for, the result's survey keeps none of those handed
+  // over here. What it throws fails the run.
+  FindingsRaised walked;
 };
 
 struct RunResult {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -75,9 +76,10 @@ class JobCheck::Checker {
         options_(options),
         dense_(std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1, kNone) {}
 
-  // Everything the raw records and the table's entries give; the findings so far.
-  const FindingList& Walk(const FeatureTable& table) {
+  // Everything the raw records and the table's entries give.
+  void Walk(const FeatureTable& table, const FindingsRaised& raised) {
     table_ = &table;
+    raised_ = raised ? &raised : nullptr;
     IndexFeatures();
     WalkRecords();
     FinishAngularClosure();
@@ -89,7 +91,8 @@ class JobCheck::Checker {
     traverses_.Release();
     backsights_.Release();
     IndexPoints();
-    return survey_.findings;
+    if (raised_) HandOver();
+    raised_ = nullptr;
   }
 
   // What needs the run's taped measurements.
@@ -651,13 +654,27 @@ class JobCheck::Checker {
     return raised;
   }
   Finding& Raise(Finding finding) {
+    // A block full of findings, each finished by now, is handed over as the next one
+    // comes.
+    const std::size_t count = survey_.findings.size();
+    if (raised_ && count > handed_ && count % FindingList::kBlock == 0) HandOver();
     Finding& raised = survey_.findings.push_back(std::move(finding));
     raised.number = static_cast<int>(survey_.findings.size());
     return raised;
   }
 
+  // The findings raised so far to what shows them, and, when nothing else reads them,
+  // out of the list.
+  void HandOver() {
+    (*raised_)(survey_.findings);
+    handed_ = survey_.findings.size();
+    if (!options_.keep_findings) survey_.findings.Forget(handed_);
+  }
+
   std::span<const std::uint8_t> raw_;
   const FeatureTable* table_ = nullptr;  // the table of the phase running
+  const FindingsRaised* raised_ = nullptr;  // during the walk, when it hands findings over
+  std::size_t handed_ = 0;                  // findings handed over
   const RunOptions& run_;
   const CheckOptions& options_;
   std::vector<std::uint32_t> last_slot_;       // by raw point number; 0: no entry
@@ -685,7 +702,9 @@ JobCheck::JobCheck(std::span<const std::uint8_t> raw, const RunOptions& run,
 
 JobCheck::~JobCheck() = default;
 
-const FindingList& JobCheck::Walk(const FeatureTable& table) { return checker_->Walk(table); }
+void JobCheck::Walk(const FeatureTable& table, const FindingsRaised& raised) {
+  checker_->Walk(table, raised);
+}
 
 JobSurvey JobCheck::Finish(const ConversionResult& converted) {
   return checker_->Finish(converted);

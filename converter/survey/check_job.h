@@ -31,9 +31,10 @@ JobSurvey CheckJob(std::span<const std::uint8_t> raw, const ConversionResult& co
 // The same in two steps, so that the walk can go on beside the conversion: Walk() needs
 // only the feature table's entries (it may run while the conversion's record loop
 // fills the table's taped measurements); Finish() takes the conversion's result, the
-// taped setups and the findings over the whole job. Walk() returns the findings raised
-// so far, numbered as the survey numbers them: Finish() only adds findings after them,
-// so what shows them can write their lines while the conversion goes on.
+// taped setups and the findings over the whole job. Walk() hands its findings to
+// `raised`, when given, a block of a few thousand at a time as it raises them and the
+// rest once it is done: Finish() only adds findings after them, so what shows them can
+// write their lines while the conversion goes on. What `raised` throws ends the walk.
 class JobCheck {
  public:
   JobCheck(std::span<const std::uint8_t> raw, const RunOptions& run, const CheckOptions& options);
@@ -41,7 +42,7 @@ class JobCheck {
   JobCheck(const JobCheck&) = delete;
   JobCheck& operator=(const JobCheck&) = delete;
 
-  const FindingList& Walk(const FeatureTable& table);
+  void Walk(const FeatureTable& table, const FindingsRaised& raised = nullptr);
   JobSurvey Finish(const ConversionResult& converted);
 
  private:

@@ -13,9 +13,11 @@
 // Point numbers are the data collector's (a taped point's number is its .pf entry's).
 // Raw record numbers count from 1, in the raw file's order.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,6 +48,11 @@ struct CheckOptions {
   // whose survey serves its findings alone leaves them out: the checks themselves are
   // made as the records come, and a job of a million shots then keeps only its points.
   bool keep_shots = true;
+  // Every finding kept in the survey's list. A run that shows the walk's findings as
+  // they are handed over (JobCheck::Walk's `raised`) and reads them nowhere else leaves
+  // those out once handed over: a job raising hundreds of thousands then never holds
+  // them all at once. The list still counts and numbers them all.
+  bool keep_findings = true;
 };
 
 enum class ShotPurpose { kBacksight, kTraverse, kSideshot };
@@ -172,7 +179,8 @@ struct Finding {
 
 // The findings in order, kept in blocks of a few thousand: a large job's list grows to
 // hundreds of thousands without ever being copied into a larger array, and goes again
-// in a few frees.
+// in a few frees. The blocks at its front can be forgotten once what shows the findings
+// has them: the list then holds the findings from kept_from() on, numbered as before.
 class FindingList {
  public:
   static constexpr std::size_t kBlock = 4096;
@@ -196,17 +204,19 @@ class FindingList {
   using iterator = Iterator<FindingList, Finding>;
   using const_iterator = Iterator<const FindingList, const Finding>;
 
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return size_; }  // forgotten findings included
   bool empty() const { return size_ == 0; }
+  std::size_t kept_from() const { return kept_from_; }  // the first finding still held
+  // Only a finding from kept_from() on may be asked for.
   Finding& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const Finding& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-  Finding& front() { return (*this)[0]; }
-  const Finding& front() const { return (*this)[0]; }
+  Finding& front() { return (*this)[kept_from_]; }
+  const Finding& front() const { return (*this)[kept_from_]; }
   Finding& back() { return (*this)[size_ - 1]; }
   const Finding& back() const { return (*this)[size_ - 1]; }
-  iterator begin() { return {this, 0}; }
+  iterator begin() { return {this, kept_from_}; }
   iterator end() { return {this, size_}; }
-  const_iterator begin() const { return {this, 0}; }
+  const_iterator begin() const { return {this, kept_from_}; }
   const_iterator end() const { return {this, size_}; }
 
   Finding& push_back(Finding finding) {
@@ -222,6 +232,14 @@ class FindingList {
   void clear() {
     blocks_.clear();
     size_ = 0;
+    kept_from_ = 0;
+  }
+  // Frees the whole blocks of the findings before `upto`.
+  void Forget(std::size_t upto) {
+    for (std::size_t block = kept_from_ / kBlock; block < std::min(upto, size_) / kBlock; ++block) {
+      std::vector<Finding>().swap(blocks_[block]);
+      kept_from_ = (block + 1) * kBlock;
+    }
   }
   // `finding` may be one of the list's own: it is copied before the list is emptied.
   void assign(std::size_t count, const Finding& finding) {
@@ -233,7 +251,12 @@ class FindingList {
  private:
   std::vector<std::vector<Finding>> blocks_;
   std::size_t size_ = 0;
+  std::size_t kept_from_ = 0;
 };
+
+// What is handed the findings raised so far: the survey's list, numbered as the survey
+// numbers it, where those past the ones handed over last time are new.
+using FindingsRaised = std::function<void(const FindingList&)>;
 
 struct SurveyFrame {
   int index = 0;
