@@ -61,7 +61,8 @@ struct RunResult {
   std::vector<std::string> warnings;
   std::vector<std::string> written;  // the paths of the files put in place, in order
   // The job check's survey, its findings numbered as the report numbers them (their
-  // lines are written from it: FindingLine); null when the check was off.
+  // lines are written from it: FindingLine; those handed to CheckRequest::walked may be
+  // forgotten, FindingList::kept_from); null when the check was off.
   std::shared_ptr<const JobSurvey> survey;
 
   std::size_t FindingCount() const { return survey ? survey->findings.size() : 0; }
