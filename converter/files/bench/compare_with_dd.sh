@@ -138,6 +138,7 @@ compare() {
   times_other=  # of what each conversion is set beside: dd, or the run with VERSUS
   ratios=
   peak_kb=0
+  peak_other_kb=0
   i=0
   while [ $i -lt "$runs" ]; do
     i=$((i + 1))
@@ -152,12 +153,15 @@ compare() {
     [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
 
     if [ -n "${VERSUS:-}" ]; then
-      # The same job converted with the other flags, right after, from the same start.
+      # The same job converted with the other flags, right after, from the same start
+      # and measured the same way.
       rm -f "$dir/$job.obs" "$dir/$job.TRV"
       sync
       start=$(now)
-      "$convert" $VERSUS --trv -q --now "2004-03-01 14:05:09" "$dir/$job.HVD" 2>/dev/null
+      /usr/bin/time -f %M -o "$dir/peak" "$convert" $VERSUS --trv -q --now "2004-03-01 14:05:09" "$dir/$job.HVD" 2>/dev/null
       end=$(now)
+      kb=$(cat "$dir/peak")
+      [ "$kb" -gt "$peak_other_kb" ] && peak_other_kb=$kb
     else
       # The same bytes, read from the page cache and written with fsync.
       start=$(now)
@@ -181,7 +185,9 @@ compare() {
   printf '  ratio              %.2f (medians); side by side %.2f to %.2f, median %.2f\n' \
     "$(echo "$(median "$times_convert") / $(median "$times_other")" | bc -l)" \
     "$(best "$ratios")" "$(printf '%s\n' $ratios | sort -g | tail -n 1)" "$(median "$ratios")"
-  printf '  peak memory        %d MB (input %d MB)\n' $((peak_kb / 1024)) $((input / 1048576))
+  printf '  peak memory        %d MB (input %d MB)' $((peak_kb / 1024)) $((input / 1048576))
+  [ -n "${VERSUS:-}" ] && printf '; %d MB with %s' $((peak_other_kb / 1024)) "$VERSUS"
+  printf '\n'
   rm -f "$dir/$job.obs" "$dir/$job.TRV" "$dir/copy.obs" "$dir/copy.TRV"
 }
 
