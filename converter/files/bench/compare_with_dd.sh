@@ -104,6 +104,21 @@
 # before the conversion's, and the conversion beside it runs some 25 ms longer than
 # alone (a thread spinning beside it for as long costs it some 14 ms).
 #
+# After the walk handed its findings over a block of 4,096 at a time and the command
+# line had the survey forget each block once its lines were made (and with both runs of
+# a pair measured alike, under the memory meter, which alone had cost the run with the
+# check some 2 ms): two rounds of RUNS=51 under a load of 1.1 to 1.8, each beside a
+# round of the commit before. BENCH: the ratio of the medians 1.08 and 1.10, the median
+# ratio of the pairs 1.09 and 1.10 (before: 1.10 and 1.10, 1.08 and 1.08); REUSED: 1.06
+# and 1.01, 1.07 and 1.03 (before: 1.09 and 1.05, 1.05 and 1.04); the conversion alone
+# 0.42 to 0.45 s median. Peak memory 90 MB (BENCH) and 57 MB (REUSED) against 109 and
+# 66 MB before; 33 and 31 MB without the check. The time is much what it was: what the
+# check costs now is the conversion running some 20 ms longer beside the walk (which
+# with its lines keeps a core busy for some 340 ms; sines and cosines are its largest
+# part), then freeing the
+# survey (some 5 ms) and, at the process's end, the lines' memory (some 7 ms). Leaving
+# out the lines altogether changed nothing measurable, nor did huge pages for the heap.
+#
 # Earlier figures, one entry a point number, a 15-core machine shared with other
 # builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
 # 0.19 s best, 0.17 to 0.20 s median; ratio of the medians 2.5 to 3.2. The same
