@@ -118,6 +118,12 @@
 # part), then freeing the
 # survey (some 5 ms) and, at the process's end, the lines' memory (some 7 ms). Leaving
 # out the lines altogether changed nothing measurable, nor did huge pages for the heap.
+# In a quicker hour (the conversion alone 0.36 s median, RUNS=51) the same cost weighs
+# more: BENCH 1.12 (medians) and 1.15 (pairs), REUSED 1.01 and 1.04. On this machine a
+# thread that does nothing but spin for 200 ms beside the conversion alone makes it
+# some 19 ms slower (40 runs each): the walk's 340 ms of a core cost the conversion some
+# 30 ms by running at all, whatever it touches. A tenth of a 0.36 s conversion asks
+# for the walk's own work cut by about a third.
 #
 # Earlier figures, one entry a point number, a 15-core machine shared with other
 # builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
