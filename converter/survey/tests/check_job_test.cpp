@@ -71,7 +71,7 @@ TEST(CheckJob, HandsTheWalksFindingsOverInBlocks) {
     SCOPED_TRACE(keep ? "kept" : "forgotten");
     CheckOptions options;
     options.keep_findings = keep;
-    JobCheck check(converted.files.hvd, run, options);  // which keeps both
+    JobCheck check(converted.files.hvd, run, options);  // it keeps both by reference
     std::vector<std::size_t> sizes;
     std::vector<std::string> lines;
     check.Walk(converted.result.features, [&](const FindingList& findings) {
