@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/conversion.h"
 #include "files/file_error.h"
@@ -108,8 +109,9 @@ JobInput ReadJob(const Job& job, const RunOptions& chosen_options) {
 // check then costs the run little more than its last steps.
 class CheckBeside final : public FeatureTableWatcher {
  public:
-  // `walked`, when not null, is handed the findings the walk raises.
-  CheckBeside(JobCheck& check, const FindingsRaised* walked) : check_(check), walked_(walked) {}
+  // `walked`, when set, is handed the findings the walk raises.
+  CheckBeside(JobCheck& check, FindingsRaised walked)
+      : check_(check), walked_(std::move(walked)) {}
   ~CheckBeside() override { Done(); }
   CheckBeside(const CheckBeside&) = delete;
   CheckBeside& operator=(const CheckBeside&) = delete;
@@ -132,14 +134,14 @@ class CheckBeside final : public FeatureTableWatcher {
  private:
   void Walk(const FeatureTable& table) noexcept {
     try {
-      check_.Walk(table, walked_ ? *walked_ : nullptr);
+      check_.Walk(table, walked_);
     } catch (...) {
       error_ = std::current_exception();
     }
   }
 
   JobCheck& check_;
-  const FindingsRaised* walked_;
+  const FindingsRaised walked_;
   std::thread thread_;
   std::exception_ptr error_;
 };
@@ -325,7 +327,7 @@ RunResult RunConversion(const Job& chosen, const RunOptions& chosen_options, Pro
     // The exports are written from the survey: without the check they still need it.
     if (check.enabled || !exports.empty())
       beside.emplace(job_check.emplace(raw, options, check_options),
-                     check.enabled && check.walked ? &check.walked : nullptr);
+                     check.enabled ? check.walked : nullptr);
     const JobSinks sinks{obs, trv, pf, beside ? &*beside : nullptr};
     converted = Convert(in.Bytes(job), options, clock, progress, sinks);
     if (beside) {
