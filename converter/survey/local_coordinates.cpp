@@ -1,5 +1,6 @@
 #include "survey/local_coordinates.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -9,7 +10,34 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
+// The sine and cosine of every whole degree, 0 to 360.
+struct WholeDegrees {
+  std::array<double, 361> sin{}, cos{};
+  WholeDegrees() {
+    for (int d = 0; d <= 360; ++d) {
+      sin[d] = std::sin(d * kRadiansPerDegree);
+      cos[d] = std::cos(d * kRadiansPerDegree);
+    }
+  }
+};
+
 }  // namespace
+
+SineCosine SineCosineOfDegrees(double degrees) {
+  if (!(degrees >= 0 && degrees < 360)) {
+    degrees = NormalizedDegrees(degrees);
+    if (!std::isfinite(degrees)) return {std::sin(degrees), std::cos(degrees)};
+  }
+  // The angle as its nearest whole degree and a rest of half a degree at most: the
+  // rest's sine and cosine are a few terms of their series (the first term left out is
+  // below a thousandth of the last digit), and the sum's come from the sum formulas.
+  static const WholeDegrees whole;
+  const int d = static_cast<int>(degrees + 0.5);
+  const double r = (degrees - d) * kRadiansPerDegree, r2 = r * r;
+  const double sin_r = r * (1 - r2 / 6 * (1 - r2 / 20 * (1 - r2 / 42)));
+  const double cos_r = 1 - r2 / 2 * (1 - r2 / 12 * (1 - r2 / 30));
+  return {whole.sin[d] * cos_r + whole.cos[d] * sin_r, whole.cos[d] * cos_r - whole.sin[d] * sin_r};
+}
 
 double NormalizedDegrees(double degrees) {
   double d = std::fmod(degrees, 360.0);
@@ -44,15 +72,14 @@ double DistanceBetween(const Coordinates& a, const Coordinates& b) {
 }
 
 ReducedShot ReduceShot(double slope_distance, double zenith_degrees) {
-  const double z = zenith_degrees * kRadiansPerDegree;
-  return {slope_distance * std::sin(z), slope_distance * std::cos(z)};
+  const SineCosine z = SineCosineOfDegrees(zenith_degrees);
+  return {slope_distance * z.sin, slope_distance * z.cos};
 }
 
 Coordinates ShotTarget(const Coordinates& station, double instrument_height, double azimuth,
                        const ReducedShot& shot, double target_height) {
-  const double a = azimuth * kRadiansPerDegree;
-  return {station.northing + shot.horizontal * std::cos(a),
-          station.easting + shot.horizontal * std::sin(a),
+  const SineCosine a = SineCosineOfDegrees(azimuth);
+  return {station.northing + shot.horizontal * a.cos, station.easting + shot.horizontal * a.sin,
           station.elevation + instrument_height + shot.vertical - target_height};
 }
 

@@ -11,6 +11,14 @@ double NormalizedDegrees(double degrees);
 // An angle difference brought into (-180, 180].
 double SignedDegrees(double degrees);
 
+// The sine and cosine of an angle in degrees, as those of its radians to the last digit
+// or so, several times quicker: the check takes them twice a shot.
+struct SineCosine {
+  double sin = 0;
+  double cos = 0;
+};
+SineCosine SineCosineOfDegrees(double degrees);
+
 // The azimuth from `from` to `to`; 0 when the two coincide.
 double AzimuthBetween(const Coordinates& from, const Coordinates& to);
 double HorizontalDistanceBetween(const Coordinates& a, const Coordinates& b);
