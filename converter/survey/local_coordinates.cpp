@@ -10,13 +10,18 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-// The sine and cosine of every whole degree, 0 to 360.
+// The sine and cosine of every whole degree, 0 to 360: the first quadrant's from the
+// library, the others' by symmetry, so that a quarter turn's are exactly 0 and 1.
 struct WholeDegrees {
   std::array<double, 361> sin{}, cos{};
   WholeDegrees() {
-    for (int d = 0; d <= 360; ++d) {
-      sin[d] = std::sin(d * kRadiansPerDegree);
-      cos[d] = std::cos(d * kRadiansPerDegree);
+    for (int d = 0; d <= 90; ++d) {
+      const double s = d == 90 ? 1 : std::sin(d * kRadiansPerDegree);
+      const double c = d == 90 ? 0 : std::cos(d * kRadiansPerDegree);
+      sin[d] = s, cos[d] = c;                // d
+      sin[180 - d] = s, cos[180 - d] = -c;   // 180 - d
+      sin[180 + d] = -s, cos[180 + d] = -c;  // 180 + d
+      sin[360 - d] = -s, cos[360 - d] = c;   // 360 - d
     }
   }
 };

@@ -11,8 +11,9 @@ double NormalizedDegrees(double degrees);
 // An angle difference brought into (-180, 180].
 double SignedDegrees(double degrees);
 
-// The sine and cosine of an angle in degrees, as those of its radians to the last digit
-// or so, several times quicker: the check takes them twice a shot.
+// The sine and cosine of an angle in degrees, to a unit or two of the last digit (a
+// quarter turn's exactly), several times quicker than the library's of its radians:
+// the check takes them twice a shot.
 struct SineCosine {
   double sin = 0;
   double cos = 0;
