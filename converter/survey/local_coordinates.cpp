@@ -39,8 +39,11 @@ SineCosine SineCosineOfDegrees(double degrees) {
   static const WholeDegrees whole;
   const int d = static_cast<int>(degrees + 0.5);
   const double r = (degrees - d) * kRadiansPerDegree, r2 = r * r;
-  const double sin_r = r * (1 - r2 / 6 * (1 - r2 / 20 * (1 - r2 / 42)));
-  const double cos_r = 1 - r2 / 2 * (1 - r2 / 12 * (1 - r2 / 30));
+  // (the series' factors as products, not quotients: a division takes many times longer)
+  constexpr double k3 = 1.0 / 6, k5 = 1.0 / 120, k7 = 1.0 / 5040;
+  constexpr double k4 = 1.0 / 24, k6 = 1.0 / 720;
+  const double sin_r = r + r * r2 * (-k3 + r2 * (k5 - r2 * k7));
+  const double cos_r = 1 + r2 * (-0.5 + r2 * (k4 - r2 * k6));
   return {whole.sin[d] * cos_r + whole.cos[d] * sin_r, whole.cos[d] * cos_r - whole.sin[d] * sin_r};
 }
 
