@@ -222,10 +222,8 @@ class FindingList {
   Finding& push_back(Finding finding) {
     if (size_ == blocks_.size() * kBlock) {
       // The first block grows as a short list does (to kBlock at most, doubling); the
-      // later ones are whole at once, in the room of a block forgotten when there is one.
-      blocks_.push_back(std::move(spare_));
-      spare_ = {};
-      if (blocks_.size() > 1) blocks_.back().reserve(kBlock);
+      // later ones are whole at once.
+      blocks_.emplace_back().reserve(blocks_.size() > 1 ? kBlock : 0);
     }
     ++size_;
     return blocks_.back().emplace_back(std::move(finding));
@@ -233,18 +231,13 @@ class FindingList {
   Finding& emplace_back(Finding finding) { return push_back(std::move(finding)); }
   void clear() {
     blocks_.clear();
-    spare_ = {};
     size_ = 0;
     kept_from_ = 0;
   }
-  // Lets go of the whole blocks of the findings before `upto`. One block's room is
-  // kept for the next block: a list forgotten as it grows touches no new memory.
+  // Frees the whole blocks of the findings before `upto`.
   void Forget(std::size_t upto) {
     for (std::size_t block = kept_from_ / kBlock; block < std::min(upto, size_) / kBlock; ++block) {
-      std::vector<Finding>& forgotten = blocks_[block];
-      forgotten.clear();
-      if (forgotten.capacity() >= spare_.capacity()) forgotten.swap(spare_);
-      std::vector<Finding>().swap(forgotten);
+      std::vector<Finding>().swap(blocks_[block]);
       kept_from_ = (block + 1) * kBlock;
     }
   }
@@ -257,7 +250,6 @@ class FindingList {
 
  private:
   std::vector<std::vector<Finding>> blocks_;
-  std::vector<Finding> spare_;  // a forgotten block's room, empty
   std::size_t size_ = 0;
   std::size_t kept_from_ = 0;
 };

@@ -64,16 +64,5 @@ TEST(FindingList, ForgetsTheWholeBlocksBeforeAFinding) {
   EXPECT_EQ(list.kept_from(), 0u);
 }
 
-// A list forgotten as it grows puts its next block in a forgotten block's room.
-TEST(FindingList, ANewBlockTakesTheRoomOfAForgottenOne) {
-  FindingList list;
-  for (std::size_t i = 0; i < 2 * FindingList::kBlock; ++i) list.push_back(Numbered(1));
-  const Finding* second = &list[FindingList::kBlock];
-  list.Forget(2 * FindingList::kBlock);
-  list.push_back(Numbered(7));
-  EXPECT_EQ(&list.back(), second);
-  EXPECT_EQ(list.front().number, 7);
-}
-
 }  // namespace
 }  // namespace polnex
