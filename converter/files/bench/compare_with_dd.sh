@@ -125,6 +125,25 @@
 # 30 ms by running at all, whatever it touches. A tenth of a 0.36 s conversion asks
 # for the walk's own work cut by about a third.
 #
+# After the check took its sines and cosines from a table of whole degrees and a short
+# series (the walk's two a shot had been its largest single cost; they now take about a
+# quarter of the time, the findings and reports byte for byte the same): three rounds of
+# RUNS=51 under a load of 1 to 1.5, the commit before between two rounds of this one.
+# BENCH: the ratio of the medians 1.04 and 1.06, the median ratio of the pairs 1.07 and
+# 1.06 (before: 1.10 and 1.09); REUSED: 1.04 and 1.03, 1.05 and 1.03 (before: 1.02 and
+# 1.02); the conversion alone 0.31 to 0.35 s median. Peak memory as before. In a quicker
+# spell (the conversion alone 0.27 s median, 41 runs taken in turn) BENCH measured 1.13
+# against 1.16 before: the walk, which starts once the feature table is read, then ends
+# about when the conversion does, and the conversion sometimes waits for it. On this
+# machine a 4 KB page first touched costs some 2.8 us (0.7 ms a megabyte) and given back
+# 0.18 ms a megabyte; the check touches some 66 MB more than the conversion alone (the
+# lines 36 MB of it), some 45 ms of the walk's own time. Tried and not kept: the lines
+# made on a thread of their own from copies of the findings (slower: 8 ms on BENCH and
+# 15 ms on REUSED in 41 runs taken in turn; every thread running beside the conversion
+# costs it), each point's place kept beside its repeats instead of read from the whole
+# point (no change measured), and a forgotten block of findings lending its room to the
+# next (the allocator already reuses it: the page faults were the same).
+#
 # Earlier figures, one entry a point number, a 15-core machine shared with other
 # builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
 # 0.19 s best, 0.17 to 0.20 s median; ratio of the medians 2.5 to 3.2. The same
