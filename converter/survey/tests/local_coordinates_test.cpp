@@ -23,8 +23,8 @@ TEST(SineCosineOfDegrees, AgreesWithTheExactValuesToTheLastDigits) {
     EXPECT_NEAR(got.sin, static_cast<double>(std::sin(radians)), kClose) << degrees;
     EXPECT_NEAR(got.cos, static_cast<double>(std::cos(radians)), kClose) << degrees;
   };
-  for (const double degrees : {0.0, 0.5, 1.0, 44.5, 45.0, 89.999999, 90.0, 180.0, 270.0,
-                               359.5, 359.9999999, 360.0, -0.25, -90.0, 725.75, 123456.789}) {
+  for (const double degrees : {0.0, 0.5, 1.0, 44.5, 45.0, 89.999999, 90.0, 180.0, 270.0, 359.5,
+                               359.9999999, 360.0, -0.25, -90.0, 725.75, 123456.789}) {
     expect_close(degrees);
   }
   for (int seconds = 0; seconds < 360 * 3600; seconds += 997) expect_close(seconds / 3600.0);
