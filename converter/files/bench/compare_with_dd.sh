@@ -131,7 +131,10 @@
 # RUNS=51 under a load of 1 to 1.5, the commit before between two rounds of this one.
 # BENCH: the ratio of the medians 1.04 and 1.06, the median ratio of the pairs 1.07 and
 # 1.06 (before: 1.10 and 1.09); REUSED: 1.04 and 1.03, 1.05 and 1.03 (before: 1.02 and
-# 1.02); the conversion alone 0.31 to 0.35 s median. Peak memory as before. In a quicker
+# 1.02); the conversion alone 0.31 to 0.35 s median. Three more rounds half an hour later
+# under a load of 5: BENCH 1.09 and 1.07 (medians), 1.09 and 1.08 (pairs), against 1.11
+# and 1.10 before; REUSED 1.04 and 1.00, 1.05 and 1.00, against 1.02 and 1.02. Peak
+# memory as before. In a quicker
 # spell (the conversion alone 0.27 s median, 41 runs taken in turn) BENCH measured 1.13
 # against 1.16 before: the walk, which starts once the feature table is read, then ends
 # about when the conversion does, and the conversion sometimes waits for it. On this
