@@ -90,7 +90,6 @@ class JobCheck::Checker {
     // What the walk alone needed goes now, beside the conversion, not after it.
     traverses_.Release();
     backsights_.Release();
-    IndexPoints();
     if (raised_) HandOver();
     raised_ = nullptr;
   }
@@ -103,21 +102,11 @@ class JobCheck::Checker {
     TapedSetups();
     FeatureFindings();
     table_ = nullptr;
-    IndexPoints();  // the taped points
     return std::move(survey_);
   }
 
  private:
   static constexpr std::int32_t kNone = -1;
-
-  // The points given coordinates since the last call added to the survey's index.
-  void IndexPoints() {
-    std::unordered_map<std::int64_t, std::size_t>& index = survey_.point_index;
-    index.reserve(survey_.points.size());
-    for (std::size_t i = index.size(); i < survey_.points.size(); ++i) {
-      index.emplace(survey_.points[i].number, i);
-    }
-  }
 
   // Per raw point number: the last entry of the point (the one whose texts the
   // conversion's lookup leaves) and whether any entry of it is taped; and the taped

@@ -22,7 +22,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace polnex {
@@ -272,12 +271,10 @@ struct JobSurvey {
   std::vector<SurveyNote> notes;
   FindingList findings;
 
-  // The point of that number, or null.
+  // The point of that number, or null: a look through the points, for a few lookups.
+  // What looks up many points builds its own index of them (a job's check keeps none:
+  // nothing it shows needs one).
   const SurveyPoint* Find(std::int64_t number) const;
-
-  // Where each point number is in `points`; CheckJob fills it. A survey put together
-  // by hand may leave it empty: Find then looks through the points.
-  std::unordered_map<std::int64_t, std::size_t> point_index;
 };
 
 }  // namespace polnex
