@@ -163,8 +163,8 @@ void EightDigits(std::uint32_t v, char* out) {
   std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
 }
 
-// Fixed-point text with kDecimals (1 to 3) decimals into buf (40 bytes); 0 when the
-// quick route declines.
+// Fixed-point text with kDecimals (1 to 4) decimals into buf (kFixedRoom bytes); 0 when
+// the quick route declines.
 template <int kDecimals>
 std::size_t FixedQuick(double value, char* buf) {
   const double magnitude = value < 0 ? -value : value;
@@ -345,6 +345,16 @@ std::string ExactFixed(double value, int decimals) {
 }
 
 std::string FormatFixed(double value) { return FixedText<2>(value); }
+
+std::size_t WriteFixedQuick(double value, int decimals, char* out) {
+  switch (decimals) {
+    case 1: return FixedQuick<1>(value, out);
+    case 2: return FixedQuick<2>(value, out);
+    case 3: return FixedQuick<3>(value, out);
+    case 4: return FixedQuick<4>(value, out);
+    default: return 0;
+  }
+}
 
 std::string FormatFixed(double value, int decimals) {
   switch (decimals) {

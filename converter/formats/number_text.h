@@ -52,6 +52,11 @@ class StrText {
 std::string FormatFixed(double value);
 // The same with 1 to 4 decimals (12.25, 1 -> "12.2"; 90.2, 4 -> "90.2000").
 std::string FormatFixed(double value, int decimals);
+// The same text with 1 to 4 decimals written to out[0 .. kFixedRoom) when the quick
+// route writes it (a value below 10^15, on a build with 128-bit integers); returns its
+// length, or 0 when FormatFixed is the way to it. For a long list of numbers.
+inline constexpr std::size_t kFixedRoom = 24;
+std::size_t WriteFixedQuick(double value, int decimals, char* out);
 // "####0.000": at least one integer digit, exactly three decimals (12.5 -> "12.500").
 std::string FormatDistance(double value);
 // The same text of n / 10000, a distance as the raw file stores it, written to

@@ -17,14 +17,6 @@ std::string WithSign(std::string text) { return text.front() == '-' ? text : "+"
 
 std::string Num(std::int64_t value) { return std::to_string(value); }
 
-std::string Signed(double value) { return WithSign(FormatFixed(value)); }
-
-std::string Seconds(double seconds) { return FormatFixed(seconds, 1); }
-
-std::string SignedSeconds(double seconds) { return WithSign(FormatFixed(seconds, 1)); }
-
-std::string Degrees(double degrees) { return FormatFixed(degrees, 4); }
-
 std::string Precision(double n) {
   if (!std::isfinite(n) || n >= 1e15) return "1:infinity";
   std::string digits = std::to_string(static_cast<std::int64_t>(std::floor(n)));
@@ -73,6 +65,16 @@ namespace polnex {
 
 namespace {
 
+// A figure of a sentence as the list writes it: with `decimals` decimals, and with its
+// sign when `sign` ("+0.35").
+struct Figure {
+  double value;
+  int decimals;
+  bool sign;
+};
+Figure Fixed(double value, int decimals = 2) { return {value, decimals, false}; }
+Figure SignedFixed(double value, int decimals = 2) { return {value, decimals, true}; }
+
 // A sentence put together piece by piece: the pieces are gathered in a buffer of its
 // own and added to `out` in a few large appends (a long list of findings is written
 // line after line into one text).
@@ -88,7 +90,13 @@ class Sentence {
     return *this;
   }
   Sentence& operator<<(const std::string& text) { return *this << std::string_view(text); }
-  Sentence& operator<<(const char* text) { return *this << std::string_view(text); }
+  // A sentence's own words: their length is known where they are written, so that each
+  // is copied in a few moves rather than by a call that measures it.
+  template <std::size_t N>
+  Sentence& operator<<(const char (&words)[N]) {
+    Put(words, N - 1);
+    return *this;
+  }
   Sentence& operator<<(char c) {
     Put(&c, 1);
     return *this;
@@ -100,6 +108,28 @@ class Sentence {
     return *this;
   }
   Sentence& operator<<(std::size_t value) { return *this << static_cast<std::int64_t>(value); }
+  // Written in place where the quick route writes it, else from FormatFixed's text: the
+  // same text either way, with "+" before what does not read as negative when signed.
+  Sentence& operator<<(const Figure& figure) {
+    if (used_ + kFixedRoom + 1 > sizeof buf_) Flush();
+    char* at = buf_ + used_;
+    const std::size_t size =
+        WriteFixedQuick(figure.value, figure.decimals, at + (figure.sign ? 1 : 0));
+    if (size == 0) {
+      const std::string text = FormatFixed(figure.value, figure.decimals);
+      return *this << (figure.sign ? WithSign(text) : text);
+    }
+    used_ += size;
+    if (figure.sign) {
+      if (at[1] == '-') {
+        std::memmove(at, at + 1, size);
+      } else {
+        at[0] = '+';
+        ++used_;
+      }
+    }
+    return *this;
+  }
   Sentence& operator<<(int value) { return *this << static_cast<std::int64_t>(value); }
 
  private:
@@ -125,6 +155,13 @@ class Sentence {
   char buf_[512];
   std::size_t used_ = 0;
 };
+
+// A figure's text alone, as a sentence writes it.
+std::string FigureText(const Figure& figure) {
+  std::string text;
+  Sentence(text) << figure;
+  return text;
+}
 
 std::int64_t Whole(double figure) { return static_cast<std::int64_t>(figure); }
 
@@ -162,12 +199,12 @@ void WriteSentence(Sentence& s, const Finding& f) {
       // A frame's first setup takes its circle so by the conventions, not for want of a
       // check.
       if (f.reason != UncheckedReason::kOtherFrameStart) {
-        s << "; the circle is taken as if the backsight had azimuth " << Degrees(v[2]);
+        s << "; the circle is taken as if the backsight had azimuth " << Fixed(v[2], 4);
       }
       return;
     case FindingKind::kShortBacksight:
       s << "backsight from " << p[0] << " to " << p[1] << " (record " << r[0] << ") is "
-        << FormatFixed(v[0]) << " long, shorter than " << Whole(v[1]);
+        << Fixed(v[0]) << " long, shorter than " << Whole(v[1]);
       return;
     case FindingKind::kLowZenith:
       s << "shot from " << p[0] << " to " << p[1] << " (record " << r[0] << ") has zenith angle "
@@ -175,34 +212,33 @@ void WriteSentence(Sentence& s, const Finding& f) {
       return;
     case FindingKind::kBacksightDistance:
       s << "backsight from " << p[0] << " to " << p[1] << " (record " << r[0] << ") measures "
-        << FormatFixed(v[0]) << " horizontally, the points' coordinates are " << FormatFixed(v[1])
-        << " apart: a difference of " << FormatFixed(v[2]) << " (tolerance " << FormatFixed(v[3])
-        << ")";
+        << Fixed(v[0]) << " horizontally, the points' coordinates are " << Fixed(v[1])
+        << " apart: a difference of " << Fixed(v[2]) << " (tolerance " << Fixed(v[3]) << ")";
       return;
     case FindingKind::kReciprocalDistance:
       ReciprocalPair(s, f);
-      s << ": horizontal distances " << FormatFixed(v[0]) << " and " << FormatFixed(v[1])
-        << " differ by " << FormatFixed(v[2]) << " (tolerance " << FormatFixed(v[3]) << ")";
+      s << ": horizontal distances " << Fixed(v[0]) << " and " << Fixed(v[1]) << " differ by "
+        << Fixed(v[2]) << " (tolerance " << Fixed(v[3]) << ")";
       return;
     case FindingKind::kReciprocalZenith:
       ReciprocalPair(s, f);
-      s << ": the zenith angles add up to 180 degrees " << Seconds(v[0])
-        << " seconds out (tolerance " << Seconds(v[1]) << " seconds)";
+      s << ": the zenith angles add up to 180 degrees " << Fixed(v[0], 1)
+        << " seconds out (tolerance " << Fixed(v[1], 1) << " seconds)";
       return;
     case FindingKind::kReciprocalElevation:
       ReciprocalPair(s, f);
-      s << ": elevation differences " << Signed(v[0]) << " and " << Signed(v[1]) << " disagree by "
-        << FormatFixed(v[2]) << " (tolerance " << FormatFixed(v[3]) << ")";
+      s << ": elevation differences " << SignedFixed(v[0]) << " and " << SignedFixed(v[1])
+        << " disagree by " << Fixed(v[2]) << " (tolerance " << Fixed(v[3]) << ")";
       return;
     case FindingKind::kClosure:
       s << "traverse from " << p[0] << " closes on " << p[1] << " (record " << r[0]
-        << "): misclosure northing " << Signed(v[0]) << ", easting " << Signed(v[1])
-        << ", elevation " << Signed(v[2]) << " over a length of " << FormatFixed(v[3])
+        << "): misclosure northing " << SignedFixed(v[0]) << ", easting " << SignedFixed(v[1])
+        << ", elevation " << SignedFixed(v[2]) << " over a length of " << Fixed(v[3])
         << ", precision " << Precision(v[4]) << " (tolerance " << Precision(v[5]) << ")";
       return;
     case FindingKind::kAngularClosure:
       s << "setup on " << p[0] << " (record " << r[0] << ") closes the traverse's angles "
-        << SignedSeconds(v[0]) << " seconds out: the direction to " << p[1] << " (record " << r[1]
+        << SignedFixed(v[0], 1) << " seconds out: the direction to " << p[1] << " (record " << r[1]
         << ") against the closing shot from " << p[2] << " (record " << r[2] << ")";
       return;
     case FindingKind::kDuplicatePoint:
@@ -214,7 +250,7 @@ void WriteSentence(Sentence& s, const Finding& f) {
       } else {
         s << times << " times, up to ";
       }
-      s << FormatFixed(v[1]) << " apart";
+      s << Fixed(v[1]) << " apart";
       // The first observation of a frame's first station is the frame's start.
       if (r[0] == 0) {
         s << " (record " << r[1] << ", the frame's start)";
@@ -222,9 +258,9 @@ void WriteSentence(Sentence& s, const Finding& f) {
         s << " (records " << r[0] << " and " << r[1] << ")";
       }
       if (f.kind == FindingKind::kDuplicatePoint) {
-        s << ", more than the tolerance of " << FormatFixed(v[2]);
+        s << ", more than the tolerance of " << Fixed(v[2]);
       } else {
-        s << ": a check shot within " << FormatFixed(v[2]);
+        s << ": a check shot within " << Fixed(v[2]);
       }
       return;
     }
@@ -240,20 +276,30 @@ void WriteSentence(Sentence& s, const Finding& f) {
       return;
     case FindingKind::kPointWithoutFeature: {
       const auto points = f.Points();
-      s << PointList(points) << (points.size() == 1 ? " has" : " have")
+      const bool one = points.size() == 1;
+      s << PointList(points) << std::string_view(one ? " has" : " have")
         << " no entry in the point-feature file";
       return;
     }
     case FindingKind::kFeatureNotObserved: {
       const auto points = f.Points();
-      s << "the point-feature file's " << (points.size() == 1 ? "entry " : "entries ")
-        << NumberList(points) << (points.size() == 1 ? " was" : " were") << " not observed";
+      const bool one = points.size() == 1;
+      s << "the point-feature file's " << std::string_view(one ? "entry " : "entries ")
+        << NumberList(points) << std::string_view(one ? " was" : " were") << " not observed";
       return;
     }
   }
 }
 
 }  // namespace
+
+std::string Signed(double value) { return FigureText(SignedFixed(value)); }
+
+std::string Seconds(double seconds) { return FigureText(Fixed(seconds, 1)); }
+
+std::string SignedSeconds(double seconds) { return FigureText(SignedFixed(seconds, 1)); }
+
+std::string Degrees(double degrees) { return FigureText(Fixed(degrees, 4)); }
 
 std::string FindingText(const Finding& finding) {
   std::string text;
