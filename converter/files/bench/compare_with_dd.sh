@@ -147,6 +147,14 @@
 # point (no change measured), and a forgotten block of findings lending its room to the
 # next (the allocator already reuses it: the page faults were the same).
 #
+# Then the survey's map of the points by number left out (only tests looked points up
+# through it) and the findings' lines made more cheaply (their words copied with their
+# length known, their figures written in place: BM_FindingLines 45 ms before, 33 ms
+# after): two rounds of RUNS=51 under a load of 0.4 to 4, the commit before the session's
+# changes between them. BENCH 1.06 and 1.05 (medians), 1.07 and 1.05 (pairs), against
+# 1.10 and 1.11 before; REUSED 1.05 and 1.02, 1.04 and 1.02, against 1.03 and 1.03; the
+# conversion alone 0.32 to 0.34 s median; peak memory 90 and 57 MB as before.
+#
 # Earlier figures, one entry a point number, a 15-core machine shared with other
 # builds (RUNS=5 and 7, several sessions): polnex-convert 0.42 to 0.60 s best, 0.44 to 0.63 s median; dd 0.15 to
 # 0.19 s best, 0.17 to 0.20 s median; ratio of the medians 2.5 to 3.2. The same
