@@ -134,10 +134,10 @@
 # 1.02); the conversion alone 0.31 to 0.35 s median. Three more rounds half an hour later
 # under a load of 5: BENCH 1.09 and 1.07 (medians), 1.09 and 1.08 (pairs), against 1.11
 # and 1.10 before; REUSED 1.04 and 1.00, 1.05 and 1.00, against 1.02 and 1.02. Peak
-# memory as before. In a quicker
-# spell (the conversion alone 0.27 s median, 41 runs taken in turn) BENCH measured 1.13
-# against 1.16 before: the walk, which starts once the feature table is read, then ends
-# about when the conversion does, and the conversion sometimes waits for it. On this
+# memory as before. In a quicker spell (the conversion alone 0.27 s median, 41 runs
+# taken in turn) BENCH measured 1.13 against 1.16 before: the walk, which starts once
+# the feature table is read, then ends about when the conversion does, and the
+# conversion sometimes waits for it. On this
 # machine a 4 KB page first touched costs some 2.8 us (0.7 ms a megabyte) and given back
 # 0.18 ms a megabyte; the check touches some 66 MB more than the conversion alone (the
 # lines 36 MB of it), some 45 ms of the walk's own time. Tried and not kept: the lines
