@@ -357,13 +357,9 @@ std::size_t WriteFixedQuick(double value, int decimals, char* out) {
 }
 
 std::string FormatFixed(double value, int decimals) {
-  switch (decimals) {
-    case 1: return FixedText<1>(value);
-    case 2: return FixedText<2>(value);
-    case 3: return FixedText<3>(value);
-    case 4: return FixedText<4>(value);
-    default: return ExactFixed(value, decimals);
-  }
+  char text[kFixedRoom];
+  const std::size_t size = WriteFixedQuick(value, decimals, text);
+  return size != 0 ? std::string(text, size) : ExactFixed(value, decimals);
 }
 
 std::string FormatDistance(double value) { return FixedText<3>(value); }
